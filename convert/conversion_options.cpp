@@ -1,0 +1,4 @@
+#include "convert/conversion_options.h"
+
+ConversionOptions conversionOptions;
+int processedCount = 0;

@@ -1,0 +1,9 @@
+#pragma once
+// The path FreeImage is given for a Windows path. Under Wine the Linux
+// library opens files with the C library, so the path becomes the Unix path
+// Wine maps it to; on Windows it is the path itself.
+#include <optional>
+#include <string>
+
+// No value when the path cannot be mapped (its folder does not exist).
+std::optional<std::string> toLibraryPath(const std::string& windowsPath);

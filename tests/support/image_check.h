@@ -1,0 +1,18 @@
+#pragma once
+// Making test images and decoding outputs again, independently of the code
+// under test where it matters (ImageMagick reads kind, size and quality).
+#include <string>
+
+struct DecodedImage {
+    std::string kind;  // "JPEG", "GIF", ... as ImageMagick names it; empty when unreadable
+    unsigned width = 0;
+    unsigned height = 0;
+    int quality = 0;  // JPEG quality estimated by ImageMagick
+};
+
+// Decodes the whole file with ImageMagick; kind is empty when that fails.
+DecodedImage identifyImage(const std::string& unixPath);
+
+// Writes a colourful test picture of the given size ("jpg" or "gif" by the
+// path's extension) with FreeImage.
+void writeTestImage(const std::string& unixPath, unsigned width, unsigned height);

@@ -1,0 +1,25 @@
+#pragma once
+// Folders of a test, seen both from Linux and from Wine's drive T:.
+#include <string>
+#include <vector>
+
+class TestFolder {
+public:
+    // A new, empty folder under the tests' root for this test.
+    explicit TestFolder(const std::string& name);
+    std::string unixPath(const std::string& relative = "") const;
+    std::string windowsPath(const std::string& relative = "") const;
+
+private:
+    std::string name_;
+};
+
+// A file of the shared corpus of real-world images (good/..., bad/...).
+std::string testdataPath(const std::string& relative);
+
+void copyFile(const std::string& from, const std::string& to);
+std::vector<unsigned char> readBytes(const std::string& path);
+void writeBytes(const std::string& path, const std::vector<unsigned char>& bytes);
+bool fileExists(const std::string& path);
+// Names of the entries of a folder, sorted.
+std::vector<std::string> folderEntries(const std::string& path);

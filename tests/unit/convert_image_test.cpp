@@ -1,0 +1,134 @@
+// convertImage end to end: real files through the real FreeImage, outputs
+// decoded again with ImageMagick.
+#include <gtest/gtest.h>
+
+#include "convert/conversion_options.h"
+#include "convert/convert_image.h"
+#include "support/image_check.h"
+#include "support/test_folder.h"
+
+namespace {
+
+class ConvertImageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        conversionOptions = ConversionOptions{};
+        conversionOptions.keepAspectRatio = 1;
+        conversionOptions.qualityLevel = 3;
+        processedCount = 0;
+    }
+    TestFolder folder{"convert"};
+};
+
+}  // namespace
+
+TEST_F(ConvertImageTest, EverySourceKindToEveryOutputKind) {
+    writeTestImage(folder.unixPath("made.jpg"), 640, 480);
+    writeTestImage(folder.unixPath("made.gif"), 640, 480);
+    copyFile(testdataPath("good/testorig.jpg"), folder.unixPath("testorig.jpg"));
+    copyFile(testdataPath("good/porsche.gif"), folder.unixPath("porsche.GIF"));
+    copyFile(testdataPath("good/hopper_gray.jpg"), folder.unixPath("hopper_gray.jpeg"));
+    copyFile(testdataPath("good/welcome2.gif"), folder.unixPath("welcome2.gif"));
+
+    struct Case { const char* source; int format; const char* output; const char* kind; unsigned width, height; };
+    const Case cases[] = {
+        {"made.jpg", Unchanged, "made.jpg", "JPEG", 320, 240},
+        {"made.jpg", Gif, "made.gif", "GIF", 320, 240},
+        {"made.gif", Unchanged, "made.gif", "GIF", 320, 240},
+        {"made.gif", Jpeg, "made.jpg", "JPEG", 320, 240},
+        {"testorig.jpg", Jpeg, "testorig.jpg", "JPEG", 320, 210},
+        {"porsche.GIF", Unchanged, "porsche.GIF", "GIF", 320, 200},
+        {"porsche.GIF", Gif, "porsche.gif", "GIF", 320, 200},
+        {"hopper_gray.jpeg", Jpeg, "hopper_gray.jpg", "JPEG", 320, 320},
+        {"hopper_gray.jpeg", Unchanged, "hopper_gray.jpeg", "JPEG", 320, 320},
+        {"welcome2.gif", Jpeg, "welcome2.jpg", "JPEG", 320, 53},
+    };
+    int expectedCount = 0;
+    for (const Case& c : cases) {
+        TestFolder out("convert-out");
+        conversionOptions.outputFormat = c.format;
+        EXPECT_TRUE(convertImage(999, 320, folder.windowsPath(c.source), out.windowsPath(c.source)))
+            << c.source << " format " << c.format;
+        ++expectedCount;
+        EXPECT_EQ(processedCount, expectedCount);
+        ASSERT_EQ(folderEntries(out.unixPath()), std::vector<std::string>{c.output}) << c.source;
+        DecodedImage image = identifyImage(out.unixPath(c.output));
+        EXPECT_EQ(image.kind, c.kind) << c.source << " format " << c.format;
+        EXPECT_EQ(image.width, c.width) << c.source;
+        EXPECT_EQ(image.height, c.height) << c.source;
+    }
+}
+
+TEST_F(ConvertImageTest, WithoutAspectTheImageIsStretchedAndEnlarged) {
+    copyFile(testdataPath("good/testorig.jpg"), folder.unixPath("a.jpg"));
+    conversionOptions.keepAspectRatio = 0;
+    EXPECT_TRUE(convertImage(700, 50, folder.windowsPath("a.jpg"), folder.windowsPath("b.jpg")));
+    DecodedImage image = identifyImage(folder.unixPath("b.jpg"));
+    EXPECT_EQ(image.width, 50u);
+    EXPECT_EQ(image.height, 700u);
+}
+
+TEST_F(ConvertImageTest, QualityLevelsSelectTheFiveJpegQualities) {
+    writeTestImage(folder.unixPath("a.jpg"), 400, 300);
+    const int expectedQuality[] = {10, 25, 50, 75, 100};
+    for (int level = 1; level <= 5; ++level) {
+        conversionOptions.qualityLevel = level;
+        std::string name = "q" + std::to_string(level) + ".jpg";
+        ASSERT_TRUE(convertImage(1, 200, folder.windowsPath("a.jpg"), folder.windowsPath(name)));
+        EXPECT_EQ(identifyImage(folder.unixPath(name)).quality, expectedQuality[level - 1]) << "level " << level;
+    }
+}
+
+TEST_F(ConvertImageTest, UnreadableSourcesAreNotConvertedNotCountedAndLeaveNothing) {
+    writeBytes(folder.unixPath("x.jpg"), {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'});
+    copyFile(testdataPath("bad/truncated.jpeg"), folder.unixPath("truncated.jpg"));
+    copyFile(testdataPath("bad/truncated.gif"), folder.unixPath("truncated.gif"));
+    writeBytes(folder.unixPath("empty.jpg"), {});
+    for (const char* name : {"x.jpg", "truncated.jpg", "truncated.gif", "empty.jpg", "missing.jpg"}) {
+        TestFolder out("convert-out");
+        conversionOptions.outputFormat = Gif;
+        EXPECT_FALSE(convertImage(1, 100, folder.windowsPath(name), out.windowsPath(name))) << name;
+        EXPECT_TRUE(folderEntries(out.unixPath()).empty()) << name;
+    }
+    EXPECT_EQ(processedCount, 0);
+}
+
+TEST_F(ConvertImageTest, FailedSavesAreNotCounted) {
+    writeTestImage(folder.unixPath("a.jpg"), 64, 48);
+    // The destination folder does not exist: nothing can be written.
+    EXPECT_FALSE(convertImage(1, 32, folder.windowsPath("a.jpg"), folder.windowsPath("missing\\a.jpg")));
+    EXPECT_EQ(processedCount, 0);
+    EXPECT_TRUE(convertImage(1, 32, folder.windowsPath("a.jpg"), folder.windowsPath("b.jpg")));
+    EXPECT_EQ(processedCount, 1);
+}
+
+TEST_F(ConvertImageTest, VeryWideSourceGetsHeightOne) {
+    writeTestImage(folder.unixPath("wide.jpg"), 4000, 5);
+    ASSERT_TRUE(convertImage(240, 320, folder.windowsPath("wide.jpg"), folder.windowsPath("out.jpg")));
+    DecodedImage image = identifyImage(folder.unixPath("out.jpg"));
+    EXPECT_EQ(image.width, 320u);
+    EXPECT_EQ(image.height, 1u);
+}
+
+TEST_F(ConvertImageTest, RefusedHeightAndOverlongPathsWriteNothing) {
+    writeTestImage(folder.unixPath("tall.jpg"), 1, 2000);
+    EXPECT_FALSE(convertImage(1, 250000, folder.windowsPath("tall.jpg"), folder.windowsPath("out.jpg")));
+    EXPECT_FALSE(fileExists(folder.unixPath("out.jpg")));
+
+    // A 1023-byte limit used to cut such a path into the name of another file.
+    writeTestImage(folder.unixPath("a.jpg"), 16, 16);
+    std::string longName(1100 - folder.windowsPath().size(), 'n');
+    EXPECT_FALSE(convertImage(1, 8, folder.windowsPath("a.jpg"), folder.windowsPath(longName + ".jpg")));
+    EXPECT_EQ(folderEntries(folder.unixPath()), (std::vector<std::string>{"a.jpg", "tall.jpg"}));
+    EXPECT_EQ(processedCount, 0);
+}
+
+TEST_F(ConvertImageTest, GifOutputOfAGreyscaleJpegIsReportedNotWritten) {
+    // FreeImage's colour reduction takes 24-bit images only: the image is
+    // reported as not converted instead of leaving an empty GIF behind.
+    copyFile(testdataPath("good/hopper_gray.jpg"), folder.unixPath("g.jpg"));
+    conversionOptions.outputFormat = Gif;
+    EXPECT_FALSE(convertImage(1, 64, folder.windowsPath("g.jpg"), folder.windowsPath("g.jpg")));
+    EXPECT_FALSE(fileExists(folder.unixPath("g.gif")));
+    EXPECT_EQ(processedCount, 0);
+}
