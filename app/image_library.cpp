@@ -1,0 +1,7 @@
+// Compiled without the Win32 macros, like every file that includes FreeImage.h.
+#include "app/image_library.h"
+
+#include <FreeImage.h>
+
+void startImageLibrary() { FreeImage_Initialise(FALSE); }
+void stopImageLibrary() { FreeImage_DeInitialise(); }

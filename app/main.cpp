@@ -1,0 +1,8 @@
+#include <windows.h>
+
+#include "app/startup.h"
+
+// The command line is ignored; the exit code is always 0.
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    ExitProcess(runPixmere());
+}

@@ -1,0 +1,42 @@
+#include "app/startup.h"
+
+#include <windows.h>
+#include <commctrl.h>
+#include <objbase.h>
+
+#include "app/image_library.h"
+#include "convert/x87_mode.h"
+#include "ui/main_window.h"
+
+namespace {
+
+// InitCommonControlsEx is looked up at run time so that a comctl32 without it
+// still gets the older InitCommonControls.
+void registerCommonControls() {
+    HMODULE library = LoadLibraryA("comctl32.dll");
+    if (!library) return;
+    using InitFunction = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+    auto initEx = reinterpret_cast<InitFunction>(reinterpret_cast<void*>(GetProcAddress(library, "InitCommonControlsEx")));
+    if (initEx) {
+        INITCOMMONCONTROLSEX classes;
+        classes.dwSize = 8;
+        classes.dwICC = ICC_WIN95_CLASSES | ICC_DATE_CLASSES | ICC_INTERNET_CLASSES;
+        initEx(&classes);
+    } else {
+        InitCommonControls();
+    }
+    FreeLibrary(library);
+}
+
+}  // namespace
+
+int runPixmere() {
+    CoInitialize(nullptr);
+    setX87ControlWord(kExtendedPrecisionControlWord);
+    startImageLibrary();
+    registerCommonControls();
+    runMainWindow();
+    stopImageLibrary();
+    CoUninitialize();
+    return 0;
+}

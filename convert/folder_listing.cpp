@@ -1,0 +1,62 @@
+#include "convert/folder_listing.h"
+
+#include <windows.h>
+
+namespace {
+
+class ErrorModeScope {
+public:
+    ErrorModeScope() : previous_(SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX)) {}
+    ~ErrorModeScope() { SetErrorMode(previous_); }
+    ErrorModeScope(const ErrorModeScope&) = delete;
+    ErrorModeScope& operator=(const ErrorModeScope&) = delete;
+
+private:
+    UINT previous_;
+};
+
+class FindHandle {
+public:
+    explicit FindHandle(HANDLE handle) : handle_(handle) {}
+    ~FindHandle() {
+        if (handle_ != INVALID_HANDLE_VALUE) {
+            ErrorModeScope quiet;
+            FindClose(handle_);
+        }
+    }
+    FindHandle(const FindHandle&) = delete;
+    FindHandle& operator=(const FindHandle&) = delete;
+    HANDLE get() const { return handle_; }
+
+private:
+    HANDLE handle_;
+};
+
+bool isDotEntry(const char* name) {
+    return (name[0] == '.' && name[1] == '\0') || (name[0] == '.' && name[1] == '.' && name[2] == '\0');
+}
+
+}  // namespace
+
+std::vector<FolderEntry> listFolder(const std::string& folder) {
+    std::vector<FolderEntry> entries;
+    std::string pattern = folder + "\\*.*";
+    WIN32_FIND_DATAA data;
+    HANDLE first;
+    {
+        ErrorModeScope quiet;
+        first = FindFirstFileA(pattern.c_str(), &data);
+    }
+    FindHandle search(first);
+    if (search.get() == INVALID_HANDLE_VALUE) return entries;
+    for (;;) {
+        if (!isDotEntry(data.cFileName)) entries.push_back({data.cFileName, data.dwFileAttributes});
+        ErrorModeScope quiet;
+        if (!FindNextFileA(search.get(), &data)) break;
+    }
+    return entries;
+}
+
+bool isConvertibleEntry(const FolderEntry& entry) {
+    return (entry.attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) == 0;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The entries of one folder (not of its subfolders), in the order the file
+// system returns them.
+#include <string>
+#include <vector>
+
+struct FolderEntry {
+    std::string name;
+    unsigned long attributes;
+};
+
+// Every entry but "." and "..". The pattern is folder + "\*.*", never cut: a
+// folder whose pattern is too long for the system lists nothing. Each file
+// system call runs with critical-error boxes off, so a drive without a medium
+// lists nothing instead of asking the user.
+std::vector<FolderEntry> listFolder(const std::string& folder);
+
+// Entries a run converts: not folders, not hidden, not system files.
+bool isConvertibleEntry(const FolderEntry& entry);

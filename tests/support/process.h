@@ -1,0 +1,9 @@
+#pragma once
+// Starting a Linux command from a test and collecting its exit code.
+#include <string>
+#include <vector>
+
+// The process id, or -1.
+int startProcess(const std::vector<std::string>& command);
+// The exit code, or -1 when it did not exit normally within the time.
+int waitForExit(int processId, int timeoutMilliseconds);

@@ -1,0 +1,443 @@
+// The Win32 side of the UI tests: everything that needs <windows.h>.
+#include "support/window_driver.h"
+
+#include <windows.h>
+#include <aclapi.h>
+#include <commctrl.h>
+#include <shlobj.h>
+
+#include "convert/batch_run.h"
+#include "convert/convert_image.h"
+#include "ui/control_ids.h"
+#include "ui/event_handler.h"
+#include "ui/main_window.h"
+
+namespace driver {
+namespace {
+
+HWND mainWindow = nullptr;
+bool forwardToHandler = true;
+std::vector<HandlerCall> calls;
+std::vector<ShownBox> boxes;
+std::vector<ShownPicker> pickers;
+std::vector<ConversionCall> conversions;
+std::string pickerAnswer;
+HHOOK cbtHook = nullptr;
+
+const char kSettingsKey[] = "pixmere";
+
+INT_PTR recordingHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    calls.push_back({message, wParam, lParam});
+    return forwardToHandler ? handleMainWindowMessage(window, message, wParam, lParam) : 0;
+}
+
+std::string windowText(HWND window) {
+    char buffer[4096] = {};
+    GetWindowTextA(window, buffer, sizeof buffer);
+    return buffer;
+}
+
+std::string className(HWND window) {
+    char buffer[256] = {};
+    GetClassNameA(window, buffer, sizeof buffer);
+    return buffer;
+}
+
+BOOL CALLBACK findTreeView(HWND child, LPARAM found) {
+    if (className(child) == "SysTreeView32") {
+        *reinterpret_cast<bool*>(found) = true;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+bool isFolderPicker(HWND dialog) {
+    bool found = false;
+    EnumChildWindows(dialog, findTreeView, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+bool iconIs(HWND dialog, LPCSTR standardIcon) {
+    HICON expected = LoadIconA(nullptr, standardIcon);
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (className(child) != "Static") continue;
+        HICON shown = reinterpret_cast<HICON>(SendMessageA(child, STM_GETICON, 0, 0));
+        if (shown && shown == expected) return true;
+    }
+    return false;
+}
+
+void answerPicker(HWND dialog) {
+    pickers.push_back({windowText(dialog), mainWindow && IsWindowEnabled(GetDlgItem(mainWindow, IDC_SOURCE_BROWSE)) != 0,
+                       mainWindow && IsWindowEnabled(GetDlgItem(mainWindow, IDC_DEST_BROWSE)) != 0});
+    if (pickerAnswer.empty()) {
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        return;
+    }
+    SendMessageA(dialog, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(pickerAnswer.c_str()));
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+}
+
+void answerMessageBox(HWND dialog) {
+    ShownBox box;
+    box.caption = windowText(dialog);
+    box.text = windowText(GetDlgItem(dialog, 0xFFFF));
+    box.informationIcon = iconIs(dialog, IDI_INFORMATION);
+    box.exclamationIcon = iconIs(dialog, IDI_EXCLAMATION);
+    box.hasOwner = GetWindow(dialog, GW_OWNER) != nullptr;
+    box.mainWindowEnabled = mainWindow && IsWindowEnabled(mainWindow);
+    boxes.push_back(box);
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+}
+
+// Under Wine the message box text is set after activation, so the dialog is
+// read a moment later, from its own modal loop.
+void CALLBACK answerDialog(HWND dialog, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(dialog, timer);
+    if (isFolderPicker(dialog))
+        answerPicker(dialog);
+    else
+        answerMessageBox(dialog);
+}
+
+LRESULT CALLBACK watchDialogs(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_ACTIVATE) {
+        HWND window = reinterpret_cast<HWND>(wParam);
+        bool isMainWindow = GetDlgItem(window, IDC_CONVERT) != nullptr;
+        if (className(window) == "#32770" && !isMainWindow) SetTimer(window, 0x5157, 100, answerDialog);
+    }
+    return CallNextHookEx(cbtHook, code, wParam, lParam);
+}
+
+void ensureDialogWatch() {
+    if (!cbtHook) cbtHook = SetWindowsHookExA(WH_CBT, watchDialogs, nullptr, GetCurrentThreadId());
+}
+
+bool observingConverter(int height, int width, const std::string& sourcePath, const std::string& destinationPath) {
+    conversions.push_back({windowText(GetDlgItem(mainWindow, IDC_CONVERT)),
+                           IsWindowEnabled(GetDlgItem(mainWindow, IDC_CONVERT)) != 0,
+                           IsWindowEnabled(GetDlgItem(mainWindow, IDC_SOURCE_BROWSE)) != 0, height, width, sourcePath,
+                           destinationPath});
+    return convertImage(height, width, sourcePath, destinationPath);
+}
+
+HWND control(int id) { return GetDlgItem(mainWindow, id); }
+
+Rect toRect(const RECT& r) { return Rect{r.left, r.top, r.right, r.bottom}; }
+
+}  // namespace
+
+void openMainWindow(bool realHandler) {
+    closeIfOpen();
+    ensureDialogWatch();
+    calls.clear();
+    boxes.clear();
+    pickers.clear();
+    conversions.clear();
+    forwardToHandler = realHandler;
+    mainWindow = createMainWindow(recordingHandler);
+    pump(100);
+}
+
+bool windowExists() { return mainWindow && IsWindow(mainWindow); }
+
+void pump(int milliseconds) {
+    DWORD end = GetTickCount() + static_cast<DWORD>(milliseconds);
+    do {
+        if (mainWindow) processQueuedMessages(mainWindow);
+        Sleep(5);
+    } while (static_cast<int>(end - GetTickCount()) > 0);
+    if (mainWindow) processQueuedMessages(mainWindow);
+}
+
+int runLoopUntilClosed() {
+    int result = runMainWindowLoop(mainWindow);
+    mainWindow = nullptr;
+    return result;
+}
+
+void closeIfOpen() {
+    if (windowExists()) DestroyWindow(mainWindow);
+    mainWindow = nullptr;
+    setBatchImageConverter(nullptr);
+}
+
+void postSystemClose() { PostMessageA(mainWindow, WM_SYSCOMMAND, SC_CLOSE, 0); }
+
+std::vector<HandlerCall> handlerCalls() { return calls; }
+
+std::vector<ControlInfo> childControlsInZOrder() {
+    std::vector<ControlInfo> result;
+    for (HWND child = GetWindow(mainWindow, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT r;
+        GetWindowRect(child, &r);
+        MapWindowPoints(nullptr, mainWindow, reinterpret_cast<POINT*>(&r), 2);
+        result.push_back({GetDlgCtrlID(child), className(child), windowText(child),
+                          static_cast<unsigned long>(GetWindowLongA(child, GWL_STYLE)),
+                          static_cast<unsigned long>(GetWindowLongA(child, GWL_EXSTYLE)), toRect(r)});
+    }
+    return result;
+}
+
+Rect mapDialogUnits(int x, int y, int width, int height) {
+    RECT r = {x, y, x + width, y + height};
+    MapDialogRect(mainWindow, &r);
+    return toRect(r);
+}
+
+std::string text(int id) { return windowText(control(id)); }
+
+void setText(int id, const std::string& value) {
+    SendMessageA(control(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(value.c_str()));
+}
+
+bool isEnabled(int id) { return IsWindowEnabled(control(id)) != 0; }
+int checkState(int id) { return static_cast<int>(SendMessageA(control(id), BM_GETCHECK, 0, 0)); }
+void click(int id) { SendMessageA(control(id), BM_CLICK, 0, 0); }
+
+void sendCommand(int id, int code) {
+    SendMessageA(mainWindow, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(control(id)));
+}
+
+void sendMenuCommand(int id) { SendMessageA(mainWindow, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+
+int trackbarPosition() { return static_cast<int>(SendMessageA(control(IDC_QUALITY_SLIDER), TBM_GETPOS, 0, 0)); }
+
+std::pair<int, int> trackbarRange() {
+    return {static_cast<int>(SendMessageA(control(IDC_QUALITY_SLIDER), TBM_GETRANGEMIN, 0, 0)),
+            static_cast<int>(SendMessageA(control(IDC_QUALITY_SLIDER), TBM_GETRANGEMAX, 0, 0))};
+}
+
+int focusedControlId() {
+    HWND focus = GetFocus();
+    return focus && GetParent(focus) == mainWindow ? GetDlgCtrlID(focus) : 0;
+}
+
+std::pair<int, int> selection(int id) {
+    DWORD start = 0, end = 0;
+    SendMessageA(control(id), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return {static_cast<int>(start), static_cast<int>(end)};
+}
+
+std::vector<int> tabOrderFrom(int id) {
+    std::vector<int> order;
+    HWND start = control(id);
+    HWND current = start;
+    do {
+        order.push_back(GetDlgCtrlID(current));
+        current = GetNextDlgTabItem(mainWindow, current, FALSE);
+    } while (current && current != start && order.size() < 64);
+    return order;
+}
+
+bool cursorIsArrow() { return GetCursor() == LoadCursorA(nullptr, IDC_ARROW); }
+
+Rect windowRect() {
+    RECT r;
+    GetWindowRect(mainWindow, &r);
+    return toRect(r);
+}
+
+Rect clientRect() {
+    RECT r;
+    GetClientRect(mainWindow, &r);
+    return toRect(r);
+}
+
+Rect workArea() {
+    RECT r;
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &r, 0);
+    return toRect(r);
+}
+
+int menuBarHeight() {
+    MENUBARINFO info = {};
+    info.cbSize = sizeof info;
+    if (!GetMenuBarInfo(mainWindow, OBJID_MENU, 0, &info)) return -1;
+    return info.rcBar.bottom - info.rcBar.top;
+}
+
+Rect outerRectForClient(int width, int height) {
+    RECT r = {0, 0, width, height};
+    AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongA(mainWindow, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongA(mainWindow, GWL_EXSTYLE)));
+    return toRect(r);
+}
+
+namespace {
+
+std::vector<MenuItem> readMenu(HMENU menu) {
+    std::vector<MenuItem> items;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        char buffer[256] = {};
+        MENUITEMINFOA info = {};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_ID | MIIM_STATE | MIIM_SUBMENU | MIIM_TYPE;
+        info.dwTypeData = buffer;
+        info.cch = sizeof buffer;
+        GetMenuItemInfoA(menu, i, TRUE, &info);
+        MenuItem item{(info.fType & MFT_SEPARATOR) ? std::string() : std::string(buffer), info.wID, info.fType,
+                      info.fState, {}};
+        if (info.hSubMenu) item.children = readMenu(info.hSubMenu);
+        items.push_back(item);
+    }
+    return items;
+}
+
+}  // namespace
+
+std::vector<MenuItem> menuBar() { return readMenu(GetMenu(mainWindow)); }
+
+void focusControl(int id) {
+    SetForegroundWindow(mainWindow);
+    SetFocus(control(id));
+    pump(50);
+}
+
+void pressKeys(const std::vector<int>& keys) {
+    std::vector<INPUT> inputs;
+    for (int key : keys) {
+        INPUT input = {};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = static_cast<WORD>(key);
+        inputs.push_back(input);
+    }
+    for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
+        INPUT input = {};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = static_cast<WORD>(*it);
+        input.ki.dwFlags = KEYEVENTF_KEYUP;
+        inputs.push_back(input);
+    }
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    pump(300);
+}
+
+std::vector<ShownBox> shownBoxes() { return boxes; }
+void clearShownBoxes() { boxes.clear(); }
+void setPickerAnswer(const std::string& folder) { pickerAnswer = folder; }
+std::vector<ShownPicker> shownPickers() { return pickers; }
+
+void observeConversions() {
+    conversions.clear();
+    setBatchImageConverter(observingConverter);
+}
+
+std::vector<ConversionCall> conversionCalls() { return conversions; }
+
+void removeStoredSettings() {
+    allowWritesToStoredSettings();
+    RegDeleteKeyA(HKEY_CLASSES_ROOT, kSettingsKey);
+}
+
+void storeSetting(const std::string& name, const std::string& value) {
+    storeRawSetting(name, REG_SZ, std::vector<unsigned char>(value.c_str(), value.c_str() + value.size() + 1));
+}
+
+void storeRawSetting(const std::string& name, unsigned long type, const std::vector<unsigned char>& data) {
+    HKEY key;
+    if (RegCreateKeyExA(HKEY_CLASSES_ROOT, kSettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr))
+        return;
+    RegSetValueExA(key, name.c_str(), 0, type, data.data(), static_cast<DWORD>(data.size()));
+    RegCloseKey(key);
+}
+
+std::optional<std::string> storedSetting(const std::string& name) {
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, kSettingsKey, 0, KEY_READ, &key)) return std::nullopt;
+    std::vector<char> buffer(8192, '\0');
+    DWORD size = static_cast<DWORD>(buffer.size() - 1), type = 0;
+    LONG status = RegQueryValueExA(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &size);
+    RegCloseKey(key);
+    if (status || type != REG_SZ) return std::nullopt;
+    return std::string(buffer.data());
+}
+
+std::vector<std::string> storedValueNames() {
+    std::vector<std::string> names;
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, kSettingsKey, 0, KEY_READ, &key)) return names;
+    for (DWORD i = 0;; ++i) {
+        char name[256];
+        DWORD length = sizeof name;
+        if (RegEnumValueA(key, i, name, &length, nullptr, nullptr, nullptr, nullptr)) break;
+        names.push_back(name);
+    }
+    RegCloseKey(key);
+    return names;
+}
+
+namespace {
+
+bool setKeyDacl(bool denyWrites) {
+    HKEY key;
+    if (RegCreateKeyExA(HKEY_CLASSES_ROOT, kSettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS | WRITE_DAC, nullptr, &key,
+                        nullptr))
+        return false;
+    SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+    PSID everyone = nullptr;
+    AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone);
+    EXPLICIT_ACCESSA entries[2] = {};
+    entries[0].grfAccessPermissions = KEY_SET_VALUE | KEY_CREATE_SUB_KEY;
+    entries[0].grfAccessMode = DENY_ACCESS;
+    entries[1].grfAccessPermissions = KEY_ALL_ACCESS;
+    entries[1].grfAccessMode = SET_ACCESS;
+    for (EXPLICIT_ACCESSA& entry : entries) {
+        entry.grfInheritance = NO_INHERITANCE;
+        entry.Trustee.TrusteeForm = TRUSTEE_IS_SID;
+        entry.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
+        entry.Trustee.ptstrName = static_cast<LPSTR>(everyone);
+    }
+    PACL acl = nullptr;
+    SetEntriesInAclA(denyWrites ? 2 : 1, denyWrites ? entries : entries + 1, nullptr, &acl);
+    SECURITY_DESCRIPTOR descriptor;
+    InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION);
+    SetSecurityDescriptorDacl(&descriptor, TRUE, acl, FALSE);
+    bool ok = RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, &descriptor) == ERROR_SUCCESS;
+    LocalFree(acl);
+    FreeSid(everyone);
+    RegCloseKey(key);
+    return ok;
+}
+
+}  // namespace
+
+bool denyWritesToStoredSettings() {
+    if (!setKeyDacl(true)) return false;
+    // Only a real refusal counts: try a write the way the program does.
+    HKEY key;
+    LONG status = RegCreateKeyExA(HKEY_CLASSES_ROOT, kSettingsKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr);
+    if (status != ERROR_SUCCESS) return true;
+    const char probe[] = "x";
+    status = RegSetValueExA(key, "WriteProbe", 0, REG_SZ, reinterpret_cast<const BYTE*>(probe), 2);
+    RegCloseKey(key);
+    return status != ERROR_SUCCESS;
+}
+
+void allowWritesToStoredSettings() {
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, kSettingsKey, 0, READ_CONTROL, &key)) return;
+    RegCloseKey(key);
+    setKeyDacl(false);
+}
+
+void setFileAttributes(const std::string& windowsPath, bool hidden, bool system) {
+    DWORD attributes = FILE_ATTRIBUTE_NORMAL;
+    if (hidden || system) attributes = (hidden ? FILE_ATTRIBUTE_HIDDEN : 0) | (system ? FILE_ATTRIBUTE_SYSTEM : 0);
+    SetFileAttributesA(windowsPath.c_str(), attributes);
+}
+
+bool closeOtherProgramWindow(const std::string& caption, int timeoutMilliseconds) {
+    DWORD end = GetTickCount() + static_cast<DWORD>(timeoutMilliseconds);
+    while (static_cast<int>(end - GetTickCount()) > 0) {
+        HWND window = FindWindowA("#32770", caption.c_str());
+        if (window && window != mainWindow && IsWindowVisible(window)) {
+            PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+            return true;
+        }
+        Sleep(100);
+    }
+    return false;
+}
+
+}  // namespace driver

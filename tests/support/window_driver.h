@@ -1,0 +1,142 @@
+#pragma once
+// Drives the real main window in this process, for tests that cannot include
+// <windows.h>: plain C++ in, plain C++ out. One window at a time.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace driver {
+
+struct Rect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+    bool operator==(const Rect& o) const { return left == o.left && top == o.top && right == o.right && bottom == o.bottom; }
+};
+
+struct HandlerCall {
+    unsigned message;
+    std::uintptr_t wParam;
+    std::intptr_t lParam;
+};
+
+// Message numbers the tests look for.
+enum Message : unsigned {
+    kInitDialog = 0x0110, kSize = 0x0005, kActivate = 0x0006, kCommand = 0x0111,
+    kClose = 0x0010, kDestroy = 0x0002, kNcDestroy = 0x0082,
+};
+
+// Creates the main window. With realHandler the program's event handler gets
+// every message after the recorder has seen it; without, the window keeps the
+// unfilled state it has before the handler fills it.
+void openMainWindow(bool realHandler = true);
+bool windowExists();
+// Handles queued messages (as the program's loop does) for about `milliseconds`.
+void pump(int milliseconds = 50);
+// The program's own modal loop until the window is gone; its result.
+int runLoopUntilClosed();
+void closeIfOpen();
+// Posts WM_SYSCOMMAND SC_CLOSE, as the close box does.
+void postSystemClose();
+std::vector<HandlerCall> handlerCalls();
+
+// Controls, by identifier.
+struct ControlInfo {
+    int id;
+    std::string className;
+    std::string caption;
+    unsigned long style;
+    unsigned long exStyle;
+    Rect rect;  // client coordinates of the main window
+};
+std::vector<ControlInfo> childControlsInZOrder();
+Rect mapDialogUnits(int x, int y, int width, int height);
+std::string text(int id);
+void setText(int id, const std::string& text);  // WM_SETTEXT: the box notifies as after typing
+bool isEnabled(int id);
+int checkState(int id);
+void click(int id);                 // BM_CLICK, as a mouse click
+void sendCommand(int id, int code); // WM_COMMAND from the control
+void sendMenuCommand(int id);       // WM_COMMAND as from the menu
+int trackbarPosition();
+std::pair<int, int> trackbarRange();
+int focusedControlId();  // 0 when the focus is elsewhere
+std::pair<int, int> selection(int id);
+std::vector<int> tabOrderFrom(int id);
+bool cursorIsArrow();
+
+// Geometry of the window.
+Rect windowRect();
+Rect clientRect();
+Rect workArea();
+int menuBarHeight();
+Rect outerRectForClient(int width, int height);  // AdjustWindowRectEx without menu
+
+// The menu bar read back.
+struct MenuItem {
+    std::string text;
+    unsigned id;
+    unsigned type;
+    unsigned state;
+    std::vector<MenuItem> children;
+};
+std::vector<MenuItem> menuBar();
+
+// Real key input (SendInput) to the focused control of the foreground window.
+// Virtual-key codes; modifiers first, e.g. {0x11, 'X'} for Ctrl+X.
+void pressKeys(const std::vector<int>& keys);
+void focusControl(int id);
+
+// Message boxes and the folder picker are answered automatically while the
+// driver runs; what they showed is recorded.
+struct ShownBox {
+    std::string caption;
+    std::string text;
+    bool informationIcon = false;
+    bool exclamationIcon = false;
+    bool hasOwner = false;
+    bool mainWindowEnabled = true;  // false when the box was task-modal
+};
+std::vector<ShownBox> shownBoxes();
+void clearShownBoxes();
+
+struct ShownPicker {
+    std::string title;
+    bool sourceBrowseEnabled;
+    bool destBrowseEnabled;
+};
+// The picker answers with this folder, or cancels when it is empty.
+void setPickerAnswer(const std::string& folder);
+std::vector<ShownPicker> shownPickers();
+
+// convertImage as the batch run calls it, observed.
+struct ConversionCall {
+    std::string convertCaption;
+    bool convertEnabled;
+    bool sourceBrowseEnabled;
+    int height, width;
+    std::string sourcePath, destinationPath;
+};
+void observeConversions();
+std::vector<ConversionCall> conversionCalls();
+
+// The saved settings in HKEY_CLASSES_ROOT\pixmere.
+void removeStoredSettings();
+void storeSetting(const std::string& name, const std::string& text);
+void storeRawSetting(const std::string& name, unsigned long type, const std::vector<unsigned char>& data);
+std::optional<std::string> storedSetting(const std::string& name);  // REG_SZ text, or none
+std::vector<std::string> storedValueNames();                          // in the key's order
+// Makes the key refuse new values (a deny entry for everyone); false when the
+// system does not enforce it.
+bool denyWritesToStoredSettings();
+void allowWritesToStoredSettings();
+
+// Sets a file's Windows attributes (hidden, system).
+void setFileAttributes(const std::string& windowsPath, bool hidden, bool system);
+
+// Waits for a top-level window of another process with this caption and
+// closes it with SC_CLOSE, as its close box would; false when none appeared.
+bool closeOtherProgramWindow(const std::string& caption, int timeoutMilliseconds);
+
+}  // namespace driver

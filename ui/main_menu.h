@@ -1,0 +1,10 @@
+#pragma once
+// The File and Help menus and the three keyboard shortcuts.
+#include <windows.h>
+
+// Builds the menu bar and attaches it to the window; returns the bar.
+HMENU buildMainMenu(HWND window);
+
+// Builds the accelerator table (Ctrl+X, Ctrl+S, F1) and gives it to the main
+// window, which owns it; returns it, or null when it cannot be made.
+HACCEL buildAccelerators(HWND window);

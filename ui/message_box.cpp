@@ -1,0 +1,11 @@
+#include "ui/message_box.h"
+
+#include <windows.h>
+
+void showWarning(const std::string& text) {
+    MessageBoxA(nullptr, text.c_str(), "Warning", MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
+}
+
+void showInformation(const std::string& text) {
+    MessageBoxA(nullptr, text.c_str(), "Pixmere", MB_OK | MB_ICONINFORMATION | MB_TASKMODAL);
+}
