@@ -25,3 +25,19 @@ protected:
 enum Key : int {
     kShift = 0x10, kControl = 0x11, kAlt = 0x12, kEscape = 0x1B, kReturn = 0x0D, kF1 = 0x70, kF4 = 0x73,
 };
+
+// Opens the window with these folders saved, so Convert starts enabled.
+inline void openWithFolders(const std::string& source, const std::string& destination) {
+    driver::storeSetting("Source", source);
+    driver::storeSetting("Destination", destination);
+    driver::openMainWindow(true);
+}
+
+// The one message box a step showed; fails the test when there was not
+// exactly one.
+inline driver::ShownBox onlyShownBox() {
+    std::vector<driver::ShownBox> boxes = driver::shownBoxes();
+    EXPECT_EQ(boxes.size(), 1u);
+    for (const driver::ShownBox& box : boxes) ::testing::Message() << box.caption << ": " << box.text;
+    return boxes.empty() ? driver::ShownBox{} : boxes.back();
+}

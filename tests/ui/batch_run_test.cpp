@@ -1,0 +1,255 @@
+// Convert pressed in the real window over real folders.
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "support/image_check.h"
+#include "support/test_folder.h"
+#include "ui/ui_fixture.h"
+
+namespace {
+
+const char kSizeWarning[] = "Image dimensions are incorrect!\r\nPlease correct height and/or width.";
+
+std::string fileName(const std::string& windowsPath) { return windowsPath.substr(windowsPath.rfind('\\') + 1); }
+
+void pressConvert() {
+    driver::clearShownBoxes();
+    driver::click(IDC_CONVERT);
+}
+
+void expectWarning(const std::string& text) {
+    driver::ShownBox box = onlyShownBox();
+    EXPECT_EQ(box.caption, "Warning");
+    EXPECT_EQ(box.text, text);
+    EXPECT_TRUE(box.exclamationIcon);
+    EXPECT_FALSE(box.hasOwner);
+    EXPECT_FALSE(box.mainWindowEnabled) << "task-modal";
+}
+
+void expectCountMessage(const std::string& text) {
+    driver::ShownBox box = onlyShownBox();
+    EXPECT_EQ(box.caption, "Pixmere");
+    EXPECT_EQ(box.text, text);
+    EXPECT_TRUE(box.informationIcon);
+    EXPECT_FALSE(box.hasOwner);
+    EXPECT_FALSE(box.mainWindowEnabled) << "task-modal";
+}
+
+void expectIdle() {
+    EXPECT_TRUE(driver::isEnabled(IDC_SOURCE_BROWSE));
+    EXPECT_TRUE(driver::isEnabled(IDC_DEST_BROWSE));
+    EXPECT_TRUE(driver::isEnabled(IDC_CONVERT));
+    EXPECT_EQ(driver::text(IDC_CONVERT), "&Convert");
+}
+
+}  // namespace
+
+class BatchRunTest : public UiTest {
+protected:
+    TestFolder in{"batch-in"};
+    TestFolder out{"batch-out"};
+};
+
+TEST_F(BatchRunTest, ConvertsExactlyTheVisibleJpegAndGifFilesWithProgressMarks) {
+    writeTestImage(in.unixPath("a.jpg"), 640, 480);
+    writeTestImage(in.unixPath("b.JPEG"), 320, 200);
+    writeTestImage(in.unixPath("c.gif"), 100, 50);
+    for (const char* other : {"d.png", "e.jpe", "g.jpg", "h.jpg"}) copyFile(in.unixPath("a.jpg"), in.unixPath(other));
+    std::filesystem::create_directory(in.unixPath("f.jpg"));
+    driver::setFileAttributes(in.windowsPath("g.jpg"), true, false);
+    driver::setFileAttributes(in.windowsPath("h.jpg"), false, true);
+
+    openWithFolders(in.windowsPath(), out.windowsPath());
+    driver::observeConversions();
+    pressConvert();
+
+    std::vector<driver::ConversionCall> calls = driver::conversionCalls();
+    ASSERT_EQ(calls.size(), 3u);
+    std::set<std::string> converted;
+    const char* captions[] = {"Processing .  ", "Processing .. ", "Processing ..."};
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        converted.insert(fileName(calls[i].sourcePath));
+        EXPECT_EQ(calls[i].convertCaption, captions[i]);
+        EXPECT_FALSE(calls[i].convertEnabled);
+        EXPECT_FALSE(calls[i].sourceBrowseEnabled);
+        EXPECT_EQ(calls[i].width, 320);
+        EXPECT_EQ(calls[i].sourcePath, in.windowsPath(fileName(calls[i].sourcePath)));
+    }
+    EXPECT_EQ(converted, (std::set<std::string>{"a.jpg", "b.JPEG", "c.gif"}));
+    expectCountMessage("3 image(s) processed.");
+
+    // Lower case is on by default: names are folded, kinds kept.
+    EXPECT_EQ(folderEntries(out.unixPath()), (std::vector<std::string>{"a.jpg", "b.jpeg", "c.gif"}));
+    struct Output { const char* name; const char* kind; unsigned width, height; };
+    for (const Output& o : {Output{"a.jpg", "JPEG", 320, 240}, Output{"b.jpeg", "JPEG", 320, 200},
+                            Output{"c.gif", "GIF", 320, 160}}) {
+        DecodedImage image = identifyImage(out.unixPath(o.name));
+        EXPECT_EQ(image.kind, o.kind) << o.name;
+        EXPECT_EQ(image.width, o.width) << o.name;
+        EXPECT_EQ(image.height, o.height) << o.name;
+    }
+    expectIdle();
+    EXPECT_TRUE(driver::cursorIsArrow());
+    EXPECT_EQ(driver::focusedControlId(), IDC_CONVERT);
+}
+
+TEST_F(BatchRunTest, SizeBoxesOutsideTheRangeStopTheRunBeforeAnythingChanges) {
+    writeTestImage(in.unixPath("a.jpg"), 64, 48);
+    openWithFolders(in.windowsPath(), out.windowsPath());
+    driver::observeConversions();
+    struct Case { const char* height; const char* width; };
+    // The height box is disabled (aspect kept) and still examined.
+    const Case cases[] = {{"", "320"}, {"abc", "320"}, {"0", "320"}, {"0.6", "320"}, {"250000.4", "320"},
+                          {"240", ""}, {"240", "250001"}, {"240", "-5"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("height '") + c.height + "' width '" + c.width + "'");
+        driver::setText(IDC_HEIGHT_EDIT, c.height);
+        driver::setText(IDC_WIDTH_EDIT, c.width);
+        pressConvert();
+        expectWarning(kSizeWarning);
+        expectIdle();
+    }
+    EXPECT_TRUE(driver::conversionCalls().empty());
+    EXPECT_TRUE(folderEntries(out.unixPath()).empty());
+}
+
+TEST_F(BatchRunTest, SizeReadingsAreRoundedTiesToEven) {
+    writeTestImage(in.unixPath("a.jpg"), 8, 8);
+    openWithFolders(in.windowsPath(), out.windowsPath());
+    driver::click(IDC_KEEP_ASPECT);  // off: the height box counts
+    driver::observeConversions();
+    struct Case { const char* height; const char* width; int expectedHeight, expectedWidth; const char* message; };
+    // 250000 passes the check, but no JPEG can be that large (65535 at most):
+    // the image is honestly reported as not converted.
+    const char* written = "1 image(s) processed.";
+    const char* refused = "0 image(s) processed.\r\n1 file(s) could not be converted.";
+    const Case cases[] = {{"12abc", "1", 12, 1, written}, {"2.5", "3.5", 2, 4, written},
+                          {"1", "250000", 1, 250000, refused}, {"250000", "1", 250000, 1, refused},
+                          {"  7", "&H10", 7, 16, written}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("height '") + c.height + "' width '" + c.width + "'");
+        driver::setText(IDC_HEIGHT_EDIT, c.height);
+        driver::setText(IDC_WIDTH_EDIT, c.width);
+        driver::observeConversions();
+        pressConvert();
+        std::vector<driver::ConversionCall> calls = driver::conversionCalls();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].height, c.expectedHeight);
+        EXPECT_EQ(calls[0].width, c.expectedWidth);
+        expectCountMessage(c.message);
+    }
+}
+
+TEST_F(BatchRunTest, DestinationNamesTakeThePrefixAndLowerCase) {
+    writeTestImage(in.unixPath("A.jpg"), 16, 16);
+    TestFolder mixed("Batch-Mixed-Case");
+    openWithFolders(in.windowsPath(), mixed.windowsPath());
+    driver::click(IDC_NAMING);
+    driver::observeConversions();
+    struct Case { const char* part1; const char* part2; const char* part3; bool lowerCase; const char* expected; };
+    const Case cases[] = {
+        {" x ", "", "y", false, "\\x__y_A.jpg"},
+        {"", "", "", false, "\\___A.jpg"},
+        {"P", "Q", "R", true, "\\p_q_r_a.jpg"},
+    };
+    for (const Case& c : cases) {
+        driver::setText(IDC_PART1_EDIT, c.part1);
+        driver::setText(IDC_PART2_EDIT, c.part2);
+        driver::setText(IDC_PART3_EDIT, c.part3);
+        if ((driver::checkState(IDC_LOWER_CASE) == 1) != c.lowerCase) driver::click(IDC_LOWER_CASE);
+        driver::observeConversions();
+        pressConvert();
+        std::vector<driver::ConversionCall> calls = driver::conversionCalls();
+        ASSERT_EQ(calls.size(), 1u);
+        std::string folder = c.lowerCase ? std::string("t:\\batch-mixed-case-") : std::string("T:\\Batch-Mixed-Case-");
+        EXPECT_EQ(calls[0].destinationPath.substr(0, folder.size()), folder);
+        EXPECT_EQ(calls[0].destinationPath.substr(calls[0].destinationPath.rfind('\\')), c.expected);
+        EXPECT_EQ(calls[0].sourcePath, in.windowsPath("A.jpg")) << "the source keeps its letter case";
+    }
+}
+
+TEST_F(BatchRunTest, DriveRootJoinsWithOneBackslash) {
+    TestFolder probe("root-probe");
+    std::string rootFile = probe.unixPath() + "/../root-image.jpg";
+    writeTestImage(rootFile, 16, 16);
+    openWithFolders("T:\\", out.windowsPath());
+    driver::observeConversions();
+    pressConvert();
+    std::filesystem::remove(rootFile);
+    std::vector<driver::ConversionCall> calls = driver::conversionCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].sourcePath, "T:\\root-image.jpg");
+    EXPECT_EQ(calls[0].destinationPath, out.windowsPath("root-image.jpg").insert(0, "").replace(0, 1, "t"));
+}
+
+TEST_F(BatchRunTest, NeverWritesOverItsOwnSources) {
+    writeTestImage(in.unixPath("a.jpg"), 64, 48);
+    writeTestImage(in.unixPath("b.gif"), 64, 48);
+    writeTestImage(in.unixPath("c.JPG"), 64, 48);
+    std::vector<std::vector<unsigned char>> before;
+    for (const char* name : {"a.jpg", "b.gif", "c.JPG"}) before.push_back(readBytes(in.unixPath(name)));
+
+    // The same folder written in other letters: every destination is a source.
+    std::string sameFolderOtherCase = in.windowsPath();
+    std::transform(sameFolderOtherCase.begin(), sameFolderOtherCase.end(), sameFolderOtherCase.begin(), ::toupper);
+    openWithFolders(in.windowsPath(), sameFolderOtherCase);
+    pressConvert();
+    expectCountMessage("0 image(s) processed.\r\n3 file(s) could not be converted.");
+    int i = 0;
+    for (const char* name : {"a.jpg", "b.gif", "c.JPG"}) EXPECT_EQ(readBytes(in.unixPath(name)), before[i++]) << name;
+    EXPECT_EQ(folderEntries(in.unixPath()).size(), 3u);
+}
+
+TEST_F(BatchRunTest, FilesWrittenIntoTheListedFolderAreNotConvertedAgain) {
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "d.gif"}) writeTestImage(in.unixPath(name), 32, 32);
+    openWithFolders(in.windowsPath(), in.windowsPath());
+    driver::click(IDC_NAMING);
+    driver::setText(IDC_PART1_EDIT, "new");
+    pressConvert();
+    expectCountMessage("4 image(s) processed.");
+    EXPECT_EQ(folderEntries(in.unixPath()),
+              (std::vector<std::string>{"a.jpg", "b.jpg", "c.jpg", "d.gif", "new___a.jpg", "new___b.jpg",
+                                        "new___c.jpg", "new___d.gif"}));
+}
+
+TEST_F(BatchRunTest, TwoSourcesMappingToOneNameWriteOnlyTheFirst) {
+    writeTestImage(in.unixPath("a.jpg"), 64, 48);
+    writeTestImage(in.unixPath("a.gif"), 32, 24);
+    openWithFolders(in.windowsPath(), out.windowsPath());
+    driver::click(IDC_FORMAT_GIF);
+    pressConvert();
+    expectCountMessage("1 image(s) processed.\r\n1 file(s) could not be converted.");
+    ASSERT_EQ(folderEntries(out.unixPath()), std::vector<std::string>{"a.gif"});
+    EXPECT_EQ(identifyImage(out.unixPath("a.gif")).kind, "GIF");
+}
+
+TEST_F(BatchRunTest, MissingDestinationReportsEveryFailure) {
+    writeTestImage(in.unixPath("a.jpg"), 32, 32);
+    writeTestImage(in.unixPath("b.gif"), 32, 32);
+    openWithFolders(in.windowsPath(), out.windowsPath("missing"));
+    pressConvert();
+    expectCountMessage("0 image(s) processed.\r\n2 file(s) could not be converted.");
+    expectIdle();
+}
+
+TEST_F(BatchRunTest, EmptyFolderBoxesAreRefusedBeforeAnythingIsDisabled) {
+    struct Case { std::string source, destination; };
+    for (const Case& c : {Case{in.windowsPath(), ""}, Case{"", out.windowsPath()}}) {
+        driver::removeStoredSettings();
+        openWithFolders(c.source, c.destination);
+        driver::observeConversions();
+        pressConvert();
+        expectWarning("Please choose a source and a destination folder.");
+        expectIdle();
+        EXPECT_TRUE(driver::conversionCalls().empty());
+    }
+}
+
+TEST_F(BatchRunTest, FolderWithoutImagesReportsZero) {
+    writeBytes(in.unixPath("notes.txt"), {'x'});
+    openWithFolders(in.windowsPath(), out.windowsPath());
+    pressConvert();
+    expectCountMessage("0 image(s) processed.");
+    expectIdle();
+}
