@@ -327,7 +327,15 @@ std::vector<ConversionCall> conversionCalls() { return conversions; }
 
 void removeStoredSettings() {
     allowWritesToStoredSettings();
+    RegDeleteTreeA(HKEY_CLASSES_ROOT, kSettingsKey);
     RegDeleteKeyA(HKEY_CLASSES_ROOT, kSettingsKey);
+}
+
+void storeSubkey(const std::string& name) {
+    HKEY key;
+    std::string path = std::string(kSettingsKey) + "\\" + name;
+    if (RegCreateKeyExA(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) == 0)
+        RegCloseKey(key);
 }
 
 void storeSetting(const std::string& name, const std::string& value) {

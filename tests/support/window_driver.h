@@ -126,7 +126,8 @@ void removeStoredSettings();
 void storeSetting(const std::string& name, const std::string& text);
 void storeRawSetting(const std::string& name, unsigned long type, const std::vector<unsigned char>& data);
 std::optional<std::string> storedSetting(const std::string& name);  // REG_SZ text, or none
-std::vector<std::string> storedValueNames();                          // in the key's order
+std::vector<std::string> storedValueNames();
+void storeSubkey(const std::string& name);
 // Makes the key refuse new values (a deny entry for everyone); false when the
 // system does not enforce it.
 bool denyWritesToStoredSettings();

@@ -1,0 +1,172 @@
+// The saved settings through the real registry of the test's Wine prefix and
+// the real window.
+#include "ui/ui_fixture.h"
+
+namespace {
+
+const char* const kValueNames[] = {"Source", "Destination", "Width", "Height", "AspectRatio", "LowerCase",
+                                   "WhiteSpace", "NamingConvention", "Part1", "Part2", "Part3", "FileFormat",
+                                   "ImageQuality"};
+
+void expectDefaults() {
+    EXPECT_EQ(driver::text(IDC_SOURCE_EDIT), "");
+    EXPECT_EQ(driver::text(IDC_DEST_EDIT), "");
+    EXPECT_EQ(driver::text(IDC_HEIGHT_EDIT), "240");
+    EXPECT_EQ(driver::text(IDC_WIDTH_EDIT), "320");
+    EXPECT_EQ(driver::checkState(IDC_KEEP_ASPECT), 1);
+    EXPECT_EQ(driver::checkState(IDC_LOWER_CASE), 1);
+    EXPECT_EQ(driver::checkState(IDC_UNDERSCORES), 1);
+    EXPECT_EQ(driver::checkState(IDC_NAMING), 0);
+    EXPECT_FALSE(driver::isEnabled(IDC_HEIGHT_EDIT));
+    for (int id : {IDC_PART1_EDIT, IDC_PART2_EDIT, IDC_PART3_EDIT}) {
+        EXPECT_FALSE(driver::isEnabled(id));
+        EXPECT_EQ(driver::text(id), "");
+    }
+    EXPECT_EQ(driver::checkState(IDC_FORMAT_UNCHANGED), 1);
+    EXPECT_EQ(driver::checkState(IDC_FORMAT_GIF), 0);
+    EXPECT_EQ(driver::trackbarPosition(), 3);
+    EXPECT_EQ(driver::trackbarRange(), (std::pair<int, int>(1, 5)));
+    EXPECT_FALSE(driver::isEnabled(IDC_CONVERT));
+    EXPECT_EQ(conversionOptions.keepAspectRatio, 1);
+    EXPECT_EQ(conversionOptions.underscoreWhitespace, 1);
+    EXPECT_EQ(conversionOptions.useNamingConvention, 0);
+    EXPECT_EQ(conversionOptions.outputFormat, Unchanged);
+}
+
+}  // namespace
+
+class SettingsTest : public UiTest {};
+
+TEST_F(SettingsTest, StartWithoutSavedSettingsShowsTheDefaults) {
+    driver::openMainWindow(true);
+    expectDefaults();
+}
+
+TEST_F(SettingsTest, StoredValuesAsTheWindowShowsThem) {
+    struct Case {
+        const char* name;
+        const char* stored;
+        void (*check)();
+    };
+    const Case cases[] = {
+        {"FileFormat", "1", [] { EXPECT_EQ(driver::checkState(IDC_FORMAT_GIF), 1);
+                                 EXPECT_EQ(driver::checkState(IDC_FORMAT_UNCHANGED), 0);
+                                 EXPECT_EQ(conversionOptions.outputFormat, Gif); }},
+        {"FileFormat", "2", [] { EXPECT_EQ(driver::checkState(IDC_FORMAT_JPEG), 1);
+                                 EXPECT_EQ(driver::checkState(IDC_FORMAT_UNCHANGED), 0);
+                                 EXPECT_EQ(conversionOptions.outputFormat, Jpeg); }},
+        {"FileFormat", "3", [] { EXPECT_EQ(driver::checkState(IDC_FORMAT_UNCHANGED), 1);
+                                 EXPECT_EQ(conversionOptions.outputFormat, Unchanged); }},
+        {"FileFormat", "x", [] { EXPECT_EQ(driver::checkState(IDC_FORMAT_UNCHANGED), 1);
+                                 EXPECT_EQ(conversionOptions.outputFormat, Unchanged); }},
+        {"FileFormat", " 1", [] { EXPECT_EQ(driver::checkState(IDC_FORMAT_UNCHANGED), 1);
+                                  EXPECT_EQ(driver::checkState(IDC_FORMAT_GIF), 0);
+                                  EXPECT_EQ(conversionOptions.outputFormat, Unchanged); }},
+        {"AspectRatio", "0", [] { EXPECT_EQ(driver::checkState(IDC_KEEP_ASPECT), 0);
+                                  EXPECT_TRUE(driver::isEnabled(IDC_HEIGHT_EDIT));
+                                  EXPECT_EQ(conversionOptions.keepAspectRatio, 0); }},
+        {"AspectRatio", "abc", [] { EXPECT_EQ(driver::checkState(IDC_KEEP_ASPECT), 0); }},
+        {"AspectRatio", "1.4", [] { EXPECT_EQ(driver::checkState(IDC_KEEP_ASPECT), 1);
+                                    EXPECT_FALSE(driver::isEnabled(IDC_HEIGHT_EDIT)); }},
+        {"ImageQuality", "7", [] { EXPECT_EQ(driver::trackbarPosition(), 5); }},
+        {"ImageQuality", "abc", [] { EXPECT_EQ(driver::trackbarPosition(), 1); }},
+        {"ImageQuality", "0", [] { EXPECT_EQ(driver::trackbarPosition(), 1); }},
+        {"ImageQuality", "4.5", [] { EXPECT_EQ(driver::trackbarPosition(), 4); }},
+        {"Height", "", [] { EXPECT_EQ(driver::text(IDC_HEIGHT_EDIT), ""); }},
+        {"NamingConvention", "1", [] { EXPECT_TRUE(driver::isEnabled(IDC_PART2_EDIT));
+                                       EXPECT_EQ(conversionOptions.useNamingConvention, 1); }},
+        {"Source", "T:\\photos", [] { EXPECT_EQ(driver::text(IDC_SOURCE_EDIT), "T:\\photos");
+                                      EXPECT_TRUE(driver::isEnabled(IDC_CONVERT)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " = '" + c.stored + "'");
+        driver::removeStoredSettings();
+        conversionOptions = ConversionOptions{};
+        driver::storeSetting(c.name, c.stored);
+        driver::openMainWindow(true);
+        c.check();
+        driver::closeIfOpen();
+    }
+}
+
+TEST_F(SettingsTest, ValuesThatCannotBeReadWholeReadAsTheirDefaults) {
+    driver::storeRawSetting("Width", 4 /* REG_DWORD */, {0x40, 0x01, 0, 0});
+    driver::storeRawSetting("Height", 3 /* REG_BINARY */, {'9', '9'});
+    driver::storeSetting("Source", std::string(5000, 's'));
+    driver::storeRawSetting("Part1", 1 /* REG_SZ without its NUL */, {'a', 'b'});
+    driver::openMainWindow(true);
+    EXPECT_EQ(driver::text(IDC_WIDTH_EDIT), "320");
+    EXPECT_EQ(driver::text(IDC_HEIGHT_EDIT), "240");
+    EXPECT_EQ(driver::text(IDC_SOURCE_EDIT), "");
+    EXPECT_EQ(driver::text(IDC_PART1_EDIT), "ab");
+}
+
+TEST_F(SettingsTest, SaveWritesTheWindowStateAndRemoveBringsBackTheDefaults) {
+    driver::openMainWindow(true);
+    driver::setText(IDC_SOURCE_EDIT, std::string(1500, 'p'));
+    driver::setText(IDC_DEST_EDIT, "T:\\out");
+    driver::setText(IDC_WIDTH_EDIT, "0");
+    driver::setText(IDC_HEIGHT_EDIT, "");
+    driver::click(IDC_KEEP_ASPECT);
+    driver::click(IDC_NAMING);
+    driver::setText(IDC_PART2_EDIT, " two ");
+    driver::click(IDC_FORMAT_JPEG);
+    driver::sendMenuCommand(IDM_SAVE_SETTINGS);
+
+    driver::ShownBox box = onlyShownBox();
+    EXPECT_EQ(box.caption, "Pixmere");
+    EXPECT_EQ(box.text, "Settings are saved!");
+    EXPECT_TRUE(box.informationIcon);
+    const std::pair<const char*, std::string> expected[] = {
+        {"Source", std::string(1023, 'p')}, {"Destination", "T:\\out"}, {"Width", "0"}, {"Height", ""},
+        {"AspectRatio", "0"}, {"LowerCase", "1"}, {"WhiteSpace", "1"}, {"NamingConvention", "1"},
+        {"Part1", ""}, {"Part2", " two "}, {"Part3", ""}, {"FileFormat", "2"}, {"ImageQuality", "3"}};
+    for (const auto& [name, text] : expected) EXPECT_EQ(driver::storedSetting(name), std::optional<std::string>(text)) << name;
+    EXPECT_EQ(driver::storedValueNames().size(), std::size(kValueNames));
+
+    // Saved values come back at the next start, out-of-range size included.
+    driver::closeIfOpen();
+    driver::openMainWindow(true);
+    EXPECT_EQ(driver::text(IDC_WIDTH_EDIT), "0");
+    EXPECT_EQ(driver::checkState(IDC_FORMAT_JPEG), 1);
+    EXPECT_TRUE(driver::isEnabled(IDC_HEIGHT_EDIT));
+
+    driver::clearShownBoxes();
+    driver::sendMenuCommand(IDM_REMOVE_SETTINGS);
+    EXPECT_EQ(onlyShownBox().text, "Settings are removed!");
+    EXPECT_EQ(driver::text(IDC_WIDTH_EDIT), "0") << "remove leaves the window as it is";
+    driver::closeIfOpen();
+    conversionOptions = ConversionOptions{};
+    driver::openMainWindow(true);
+    expectDefaults();
+
+    // Removing what is not there still counts as removed.
+    driver::removeStoredSettings();
+    driver::clearShownBoxes();
+    driver::sendMenuCommand(IDM_REMOVE_SETTINGS);
+    EXPECT_EQ(onlyShownBox().text, "Settings are removed!");
+}
+
+TEST_F(SettingsTest, SaveThatCannotWriteWarnsInsteadOfConfirming) {
+    if (!driver::denyWritesToStoredSettings()) GTEST_SKIP() << "this Wine does not enforce registry key access rights";
+    driver::openMainWindow(true);
+    driver::sendMenuCommand(IDM_SAVE_SETTINGS);
+    driver::ShownBox box = onlyShownBox();
+    EXPECT_EQ(box.caption, "Warning");
+    EXPECT_EQ(box.text, "Settings could not be saved!");
+    EXPECT_TRUE(box.exclamationIcon);
+    driver::allowWritesToStoredSettings();
+}
+
+TEST_F(SettingsTest, RemoveThatCannotDeleteWarnsInsteadOfConfirming) {
+    // A key with a subkey cannot be deleted by RegDeleteKey.
+    driver::storeSetting("Width", "100");
+    driver::storeSubkey("left-by-another-program");
+    driver::openMainWindow(true);
+    driver::sendMenuCommand(IDM_REMOVE_SETTINGS);
+    driver::ShownBox box = onlyShownBox();
+    EXPECT_EQ(box.caption, "Warning");
+    EXPECT_EQ(box.text, "Settings could not be removed!");
+    EXPECT_TRUE(box.exclamationIcon);
+    EXPECT_EQ(driver::storedSetting("Width"), std::optional<std::string>("100"));
+}
