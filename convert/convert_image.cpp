@@ -6,9 +6,12 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 #include <sys/stat.h>
 
 #include "convert/conversion_options.h"
+#include "convert/gif_check.h"
+#include "convert/jpeg_check.h"
 #include "convert/library_path.h"
 #include "convert/naming.h"
 #include "convert/target_size.h"
@@ -35,12 +38,47 @@ int jpegQualityFlag(int qualityLevel) {
     }
 }
 
+struct MemoryCloser {
+    void operator()(FIMEMORY* memory) const { FreeImage_CloseMemory(memory); }
+};
+using Memory = std::unique_ptr<FIMEMORY, MemoryCloser>;
+
+struct FileCloser {
+    void operator()(FILE* file) const { std::fclose(file); }
+};
+
+// The whole file, or no value when it cannot be read.
+std::optional<std::vector<unsigned char>> readFile(const std::string& path) {
+    std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (!file) return std::nullopt;
+    std::vector<unsigned char> bytes;
+    unsigned char buffer[1 << 16];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0;)
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    if (std::ferror(file.get())) return std::nullopt;
+    return bytes;
+}
+
+// FreeImage only sees JPEGs whose frame it decodes safely; a malformed EXIF
+// block is cut out first, as FreeImage's EXIF reader trusts its offsets.
+Bitmap loadJpeg(const std::string& path, std::vector<unsigned char>& bytes) {
+    JpegCheck check = checkJpeg(bytes.data(), bytes.size());
+    if (!check.decodable) return nullptr;
+    if (check.unsoundExif.empty()) return Bitmap(FreeImage_Load(FIF_JPEG, path.c_str(), JPEG_DEFAULT));
+    std::vector<unsigned char> cleaned = withoutRanges(bytes.data(), bytes.size(), check.unsoundExif);
+    Memory memory(FreeImage_OpenMemory(cleaned.data(), static_cast<DWORD>(cleaned.size())));
+    return Bitmap(FreeImage_LoadFromMemory(FIF_JPEG, memory.get(), JPEG_DEFAULT));
+}
+
 Bitmap loadImage(ImageKind kind, const std::string& path) {
+    std::optional<std::vector<unsigned char>> bytes = readFile(path);
+    if (!bytes) return nullptr;
     if (kind == ImageKind::Gif) {
+        if (!isDecodableGif(bytes->data(), bytes->size())) return nullptr;
         Bitmap decoded(FreeImage_Load(FIF_GIF, path.c_str(), GIF_DEFAULT));
         return Bitmap(FreeImage_ConvertTo24Bits(decoded.get()));
     }
-    return Bitmap(FreeImage_Load(FIF_JPEG, path.c_str(), JPEG_DEFAULT));
+    return loadJpeg(path, *bytes);
 }
 
 bool fileExists(const std::string& path) {

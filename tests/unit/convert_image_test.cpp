@@ -4,7 +4,9 @@
 
 #include "convert/conversion_options.h"
 #include "convert/convert_image.h"
+#include "convert/jpeg_check.h"
 #include "support/image_check.h"
+#include "support/reference_conversion.h"
 #include "support/test_folder.h"
 
 namespace {
@@ -130,5 +132,45 @@ TEST_F(ConvertImageTest, GifOutputOfAGreyscaleJpegIsReportedNotWritten) {
     conversionOptions.outputFormat = Gif;
     EXPECT_FALSE(convertImage(1, 64, folder.windowsPath("g.jpg"), folder.windowsPath("g.jpg")));
     EXPECT_FALSE(fileExists(folder.unixPath("g.gif")));
+    EXPECT_EQ(processedCount, 0);
+}
+
+TEST_F(ConvertImageTest, ValidFilesConvertExactlyAsBareFreeImageDoes) {
+    // The structure checks in front of FreeImage must not change any valid
+    // file's output: byte for byte, or pixel for pixel where a malformed EXIF
+    // block was left out.
+    conversionOptions.keepAspectRatio = 0;
+    conversionOptions.outputFormat = Jpeg;
+    int compared = 0;
+    for (const std::string& name : folderEntries(testdataPath("good"))) {
+        SCOPED_TRACE(name);
+        bool isGif = name.size() > 4 && name.substr(name.size() - 4) == ".gif";
+        copyFile(testdataPath("good/" + name), folder.unixPath(name));
+        TestFolder reference("reference");
+        TestFolder ours("ours");
+        std::string output = name.substr(0, name.rfind('.')) + ".jpg";
+        bool expected = referenceConversionToJpeg(folder.unixPath(name), isGif, 50, 40, reference.unixPath(output));
+        bool converted = convertImage(40, 50, folder.windowsPath(name), ours.windowsPath(output));
+        EXPECT_EQ(converted, expected);
+        if (!expected || !converted) continue;
+        ++compared;
+        std::vector<unsigned char> bytes = readBytes(testdataPath("good/" + name));
+        bool exifCut = !isGif && !checkJpeg(bytes.data(), bytes.size()).unsoundExif.empty();
+        if (exifCut)
+            EXPECT_TRUE(samePixels(reference.unixPath(output), ours.unixPath(output)));
+        else
+            EXPECT_EQ(readBytes(reference.unixPath(output)), readBytes(ours.unixPath(output)));
+    }
+    EXPECT_GT(compared, 40) << "the corpus should hold dozens of valid images";
+}
+
+TEST_F(ConvertImageTest, HostileInputsAreRefusedBeforeFreeImageDecodes) {
+    // A 9-component frame (heap overflow in FreeImage 3.18), a GIF frame
+    // asking for 4 GB, a 12-bit JPEG.
+    for (const char* file : {"bad/CVE-2017-2862.jpg", "bad/bug00005_2.gif", "good/monkey12.jpg"}) {
+        std::string name = std::string(file).substr(std::string(file).find('/') + 1);
+        copyFile(testdataPath(file), folder.unixPath(name));
+        EXPECT_FALSE(convertImage(1, 64, folder.windowsPath(name), folder.windowsPath("out-" + name))) << file;
+    }
     EXPECT_EQ(processedCount, 0);
 }

@@ -1,0 +1,163 @@
+#include "convert/jpeg_check.h"
+
+#include <cstring>
+#include <set>
+
+namespace {
+
+class TiffReader {
+public:
+    TiffReader(const unsigned char* data, std::size_t size, bool bigEndian)
+        : data_(data), size_(size), bigEndian_(bigEndian) {}
+
+    bool fits(std::uint64_t offset, std::uint64_t length) const {
+        return offset <= size_ && length <= size_ - offset;
+    }
+    std::uint32_t u16(std::size_t offset) const {
+        const unsigned char* p = data_ + offset;
+        return bigEndian_ ? (p[0] << 8) | p[1] : (p[1] << 8) | p[0];
+    }
+    std::uint32_t u32(std::size_t offset) const {
+        const unsigned char* p = data_ + offset;
+        return bigEndian_ ? (std::uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]
+                          : (std::uint32_t(p[3]) << 24) | (p[2] << 16) | (p[1] << 8) | p[0];
+    }
+
+private:
+    const unsigned char* data_;
+    std::size_t size_;
+    bool bigEndian_;
+};
+
+// Bytes per value of the TIFF field types; 0 for a type no reader knows.
+std::uint64_t typeSize(std::uint32_t type) {
+    static const std::uint64_t sizes[] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4};
+    return type < sizeof(sizes) / sizeof(sizes[0]) ? sizes[type] : 0;
+}
+
+bool isSubIfdTag(std::uint32_t tag) {
+    return tag == 0x8769 /* Exif */ || tag == 0x8825 /* GPS */ || tag == 0xA005 /* Interoperability */;
+}
+
+constexpr int kMaxIfds = 64;
+
+bool soundIfdChain(const TiffReader& tiff, std::uint32_t offset, std::set<std::uint32_t>& seen);
+
+bool soundIfd(const TiffReader& tiff, std::uint32_t offset, std::set<std::uint32_t>& seen, std::uint32_t& next) {
+    if (seen.count(offset) || seen.size() >= kMaxIfds) return false;
+    seen.insert(offset);
+    if (!tiff.fits(offset, 2)) return false;
+    std::uint64_t count = tiff.u16(offset);
+    std::uint64_t entries = offset + 2;
+    if (!tiff.fits(entries, count * 12 + 4)) return false;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        std::size_t entry = static_cast<std::size_t>(entries + i * 12);
+        std::uint32_t tag = tiff.u16(entry);
+        std::uint64_t unit = typeSize(tiff.u16(entry + 2));
+        std::uint64_t values = tiff.u32(entry + 4);
+        if (unit == 0) return false;
+        std::uint64_t length = unit * values;  // both below 2^32: no overflow in 64 bits
+        if (length > 4 && !tiff.fits(tiff.u32(entry + 8), length)) return false;
+        if (isSubIfdTag(tag)) {
+            if (length != 4) return false;
+            if (!soundIfdChain(tiff, tiff.u32(entry + 8), seen)) return false;
+        }
+    }
+    next = tiff.u32(static_cast<std::size_t>(entries + count * 12));
+    return true;
+}
+
+bool soundIfdChain(const TiffReader& tiff, std::uint32_t offset, std::set<std::uint32_t>& seen) {
+    while (offset != 0) {
+        std::uint32_t next = 0;
+        if (!soundIfd(tiff, offset, seen, next)) return false;
+        offset = next;
+    }
+    return true;
+}
+
+bool isStartOfFrame(int marker) {
+    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+bool acceptableFrame(const unsigned char* segment, std::size_t length) {
+    if (length < 8) return false;
+    int precision = segment[2];
+    std::uint32_t height = (segment[3] << 8) | segment[4];
+    std::uint32_t width = (segment[5] << 8) | segment[6];
+    int components = segment[7];
+    if (precision != 8 || (components != 1 && components != 3 && components != 4)) return false;
+    if (length != 8u + 3u * components) return false;
+    if (width == 0 || height == 0 || std::uint64_t(width) * height > kMaxJpegPixels) return false;
+    for (int c = 0; c < components; ++c) {
+        int sampling = segment[8 + 3 * c + 1];
+        int horizontal = sampling >> 4, vertical = sampling & 15;
+        if (horizontal < 1 || horizontal > 4 || vertical < 1 || vertical > 4) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool isSoundExif(const unsigned char* data, std::size_t size) {
+    if (size < 8) return false;
+    bool bigEndian;
+    if (data[0] == 'I' && data[1] == 'I') bigEndian = false;
+    else if (data[0] == 'M' && data[1] == 'M') bigEndian = true;
+    else return false;
+    TiffReader tiff(data, size, bigEndian);
+    if (tiff.u16(2) != 42) return false;
+    std::set<std::uint32_t> seen;
+    return soundIfdChain(tiff, tiff.u32(4), seen) && !seen.empty();
+}
+
+JpegCheck checkJpeg(const unsigned char* bytes, std::size_t size) {
+    JpegCheck check;
+    if (size < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8) return check;
+    bool sawFrame = false;
+    std::size_t pos = 2;
+    for (;;) {
+        // Markers may be preceded by fill bytes 0xFF; anything else between
+        // segments is left for the decoder to judge.
+        while (pos < size && bytes[pos] != 0xFF) ++pos;
+        while (pos < size && bytes[pos] == 0xFF) ++pos;
+        if (pos >= size) return JpegCheck{};
+        int marker = bytes[pos++];
+        // 0xFF00 is no marker (a stuffed byte in stray data), and these
+        // markers carry no length.
+        if (marker == 0x00 || marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;
+        if (marker == 0xD9) return JpegCheck{};  // the image ends before any scan
+        if (pos + 2 > size) return JpegCheck{};
+        std::size_t length = (bytes[pos] << 8) | bytes[pos + 1];
+        // libjpeg skips nothing for a length below 2 and resynchronises at
+        // the next marker; so does this scan.
+        if (length < 2 && !isStartOfFrame(marker)) length = 2;
+        if (length > size - pos) return JpegCheck{};
+        const unsigned char* segment = bytes + pos;
+        if (marker == 0xDA) {
+            check.decodable = sawFrame;
+            return check.decodable ? check : JpegCheck{};
+        }
+        if (isStartOfFrame(marker)) {
+            if (!acceptableFrame(segment, length)) return JpegCheck{};
+            sawFrame = true;
+        }
+        if (marker == 0xE1 && length >= 8 && std::memcmp(segment + 2, "Exif\0\0", 6) == 0 &&
+            !isSoundExif(segment + 8, length - 8))
+            check.unsoundExif.push_back({pos - 2, length + 2});
+        pos += length;
+    }
+}
+
+std::vector<unsigned char> withoutRanges(const unsigned char* bytes, std::size_t size,
+                                         const std::vector<ByteRange>& ranges) {
+    std::vector<unsigned char> result;
+    result.reserve(size);
+    std::size_t pos = 0;
+    for (const ByteRange& range : ranges) {
+        result.insert(result.end(), bytes + pos, bytes + range.offset);
+        pos = range.offset + range.length;
+    }
+    result.insert(result.end(), bytes + pos, bytes + size);
+    return result;
+}

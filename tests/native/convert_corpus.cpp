@@ -1,0 +1,34 @@
+// Converts every file named on the command line to JPEG and to GIF with the
+// real conversion core, in one process, so that valgrind sees every decode
+// path. Prints one line per conversion; the exit code is 0 unless the process
+// crashes (valgrind's own exit code reports memory errors).
+#include <FreeImage.h>
+
+#include <cstdio>
+#include <string>
+
+#include "convert/conversion_options.h"
+#include "convert/convert_image.h"
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER IMAGE...\n", argv[0]);
+        return 2;
+    }
+    FreeImage_Initialise(FALSE);
+    std::string outputFolder = argv[1];
+    conversionOptions.keepAspectRatio = 1;
+    conversionOptions.qualityLevel = 3;
+    for (int i = 2; i < argc; ++i) {
+        std::string source = argv[i];
+        std::string name = source.substr(source.rfind('/') + 1);
+        for (int format : {Jpeg, Gif}) {
+            conversionOptions.outputFormat = format;
+            bool converted = convertImage(1, 64, source, outputFolder + "/" + name);
+            std::printf("%s %s: %s\n", format == Jpeg ? "jpeg" : "gif ", name.c_str(),
+                        converted ? "converted" : "not converted");
+        }
+    }
+    FreeImage_DeInitialise();
+    return 0;
+}

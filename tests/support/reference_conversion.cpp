@@ -1,0 +1,42 @@
+#include "support/reference_conversion.h"
+
+#include <FreeImage.h>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+using Bitmap = std::unique_ptr<FIBITMAP, void (*)(FIBITMAP*)>;
+Bitmap wrap(FIBITMAP* bitmap) { return Bitmap(bitmap, FreeImage_Unload); }
+
+}  // namespace
+
+bool referenceConversionToJpeg(const std::string& source, bool sourceIsGif, int width, int height,
+                               const std::string& destination) {
+    Bitmap loaded = wrap(nullptr);
+    if (sourceIsGif) {
+        Bitmap decoded = wrap(FreeImage_Load(FIF_GIF, source.c_str(), 0));
+        loaded = wrap(FreeImage_ConvertTo24Bits(decoded.get()));
+    } else {
+        loaded = wrap(FreeImage_Load(FIF_JPEG, source.c_str(), 0));
+    }
+    if (!loaded || FreeImage_GetWidth(loaded.get()) == 0) return false;
+    Bitmap rescaled = wrap(FreeImage_Rescale(loaded.get(), width, height, FILTER_BILINEAR));
+    return rescaled && FreeImage_Save(FIF_JPEG, rescaled.get(), destination.c_str(), JPEG_QUALITYNORMAL);
+}
+
+bool samePixels(const std::string& first, const std::string& second) {
+    Bitmap a = wrap(FreeImage_Load(FIF_JPEG, first.c_str(), 0));
+    Bitmap b = wrap(FreeImage_Load(FIF_JPEG, second.c_str(), 0));
+    if (!a || !b) return false;
+    unsigned width = FreeImage_GetWidth(a.get()), height = FreeImage_GetHeight(a.get());
+    if (width != FreeImage_GetWidth(b.get()) || height != FreeImage_GetHeight(b.get()) ||
+        FreeImage_GetBPP(a.get()) != FreeImage_GetBPP(b.get()))
+        return false;
+    unsigned rowBytes = FreeImage_GetLine(a.get());
+    for (unsigned y = 0; y < height; ++y)
+        if (std::memcmp(FreeImage_GetScanLine(a.get(), y), FreeImage_GetScanLine(b.get(), y), rowBytes) != 0)
+            return false;
+    return true;
+}

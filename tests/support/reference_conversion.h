@@ -1,0 +1,12 @@
+#pragma once
+// The bare FreeImage calls of one conversion with no checks in front, as a
+// reference for what Pixmere's conversion must produce for valid files.
+#include <string>
+
+// Loads (GIF: first frame to 24 bits), rescales to width x height bilinear,
+// saves as JPEG at JPEG_QUALITYNORMAL. False when any step fails.
+bool referenceConversionToJpeg(const std::string& source, bool sourceIsGif, int width, int height,
+                               const std::string& destination);
+
+// True when both files decode to the same size and the same pixels.
+bool samePixels(const std::string& first, const std::string& second);

@@ -1,0 +1,205 @@
+// The structure checks in front of FreeImage, on small hand-made byte strings.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "convert/gif_check.h"
+#include "convert/jpeg_check.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+// A TIFF block (what follows "Exif\0\0") written field by field.
+class Tiff {
+public:
+    explicit Tiff(bool bigEndian = false) : big_(bigEndian) {
+        bytes_ = big_ ? Bytes{'M', 'M'} : Bytes{'I', 'I'};
+        u16(42);
+        u32(8);
+    }
+    Tiff& u16(std::uint32_t v) {
+        if (big_) bytes_.insert(bytes_.end(), {byte(v >> 8), byte(v)});
+        else bytes_.insert(bytes_.end(), {byte(v), byte(v >> 8)});
+        return *this;
+    }
+    Tiff& u32(std::uint32_t v) {
+        if (big_) bytes_.insert(bytes_.end(), {byte(v >> 24), byte(v >> 16), byte(v >> 8), byte(v)});
+        else bytes_.insert(bytes_.end(), {byte(v), byte(v >> 8), byte(v >> 16), byte(v >> 24)});
+        return *this;
+    }
+    Tiff& entry(std::uint32_t tag, std::uint32_t type, std::uint32_t count, std::uint32_t value) {
+        return u16(tag).u16(type).u32(count).u32(value);
+    }
+    Tiff& raw(const Bytes& more) {
+        bytes_.insert(bytes_.end(), more.begin(), more.end());
+        return *this;
+    }
+    const Bytes& bytes() const { return bytes_; }
+
+private:
+    static unsigned char byte(std::uint32_t v) { return static_cast<unsigned char>(v & 0xFF); }
+    bool big_;
+    Bytes bytes_;
+};
+
+bool sound(const Tiff& tiff) { return isSoundExif(tiff.bytes().data(), tiff.bytes().size()); }
+
+constexpr std::uint32_t kAscii = 2, kLong = 4, kRational = 5;
+
+}  // namespace
+
+TEST(ExifCheck, SoundBlocksPass) {
+    // One IFD, a value kept inline.
+    EXPECT_TRUE(sound(Tiff().u16(1).entry(0x010F, kAscii, 4, 0x00636261).u32(0)));
+    // Big-endian, a value stored after the IFD (offset 26 = 8 + 2 + 12 + 4).
+    EXPECT_TRUE(sound(Tiff(true).u16(1).entry(0x011A, kRational, 1, 26).u32(0).u32(72).u32(1)));
+    // An Exif sub-IFD and a second IFD in the chain.
+    EXPECT_TRUE(sound(Tiff().u16(1).entry(0x8769, kLong, 1, 26).u32(32)
+                          .u16(0).u32(0)      // Exif IFD at 26, empty
+                          .u16(0).u32(0)));   // IFD1 at 32, empty
+}
+
+TEST(ExifCheck, EveryWayABlockCanLieIsCaught) {
+    struct Case { const char* what; Tiff tiff; };
+    const Case cases[] = {
+        {"bad byte order", Tiff().raw({})},
+        {"offset past the end", Tiff().u16(1).entry(0x010F, kAscii, 10, 100).u32(0)},
+        {"value running past the end", Tiff().u16(1).entry(0x010F, kAscii, 10, 20).u32(0)},
+        {"count overflows 32 bits", Tiff().u16(1).entry(0x010F, kLong, 0x40000001, 8).u32(0)},
+        {"entries cut off", Tiff().u16(3).entry(0x010F, kAscii, 4, 0)},
+        {"unknown field type", Tiff().u16(1).entry(0x010F, 99, 1, 0).u32(0)},
+        {"IFD chain loops", Tiff().u16(0).u32(8)},
+        {"sub-IFD past the end", Tiff().u16(1).entry(0x8769, kLong, 1, 4000).u32(0)},
+        {"next IFD past the end", Tiff().u16(0).u32(4000)},
+        {"no IFD at all", Tiff().raw({})},
+    };
+    for (const Case& c : cases) {
+        Bytes bytes = c.tiff.bytes();
+        std::string what = c.what;
+        if (what == "bad byte order") bytes[1] = 'M';
+        if (what == "no IFD at all") bytes[4] = bytes[5] = bytes[6] = bytes[7] = 0;
+        if (what == "bad byte order" || what == "no IFD at all") bytes.insert(bytes.end(), {0, 0, 0, 0, 0, 0});
+        EXPECT_FALSE(isSoundExif(bytes.data(), bytes.size())) << c.what;
+    }
+    Bytes wrongMagic = Tiff().u16(0).u32(0).bytes();
+    wrongMagic[2] = 43;
+    EXPECT_FALSE(isSoundExif(wrongMagic.data(), wrongMagic.size())) << "not 42";
+    EXPECT_FALSE(isSoundExif(wrongMagic.data(), 7)) << "shorter than a header";
+}
+
+namespace {
+
+// A minimal JPEG: SOI, optional extra segments, SOF0, SOS, EOI.
+Bytes jpeg(int precision, int width, int height, int components, const Bytes& before = {}) {
+    Bytes b = {0xFF, 0xD8};
+    b.insert(b.end(), before.begin(), before.end());
+    int length = 8 + 3 * components;
+    b.insert(b.end(), {0xFF, 0xC0, static_cast<unsigned char>(length >> 8), static_cast<unsigned char>(length),
+                       static_cast<unsigned char>(precision), static_cast<unsigned char>(height >> 8),
+                       static_cast<unsigned char>(height), static_cast<unsigned char>(width >> 8),
+                       static_cast<unsigned char>(width), static_cast<unsigned char>(components)});
+    for (int c = 0; c < components; ++c) b.insert(b.end(), {static_cast<unsigned char>(c + 1), 0x11, 0});
+    b.insert(b.end(), {0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3F, 0x00, 0x12, 0x34, 0xFF, 0xD9});
+    return b;
+}
+
+Bytes exifSegment(const Bytes& tiff) {
+    int length = 2 + 6 + static_cast<int>(tiff.size());
+    Bytes b = {0xFF, 0xE1, static_cast<unsigned char>(length >> 8), static_cast<unsigned char>(length),
+               'E', 'x', 'i', 'f', 0, 0};
+    b.insert(b.end(), tiff.begin(), tiff.end());
+    return b;
+}
+
+bool decodable(const Bytes& b) { return checkJpeg(b.data(), b.size()).decodable; }
+
+}  // namespace
+
+TEST(JpegCheck, FrameHeaderDecidesWhatFreeImageMayDecode) {
+    struct Case { int precision, width, height, components; bool expected; };
+    const Case cases[] = {
+        {8, 16, 16, 1, true}, {8, 16, 16, 3, true}, {8, 16, 16, 4, true}, {8, 65535, 4096, 3, true},
+        {8, 16, 16, 2, false}, {8, 16, 16, 9, false}, {12, 16, 16, 3, false}, {8, 0, 16, 3, false},
+        {8, 16, 0, 3, false}, {8, 65535, 65535, 3, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(decodable(jpeg(c.precision, c.width, c.height, c.components)), c.expected)
+            << c.precision << "-bit " << c.width << "x" << c.height << " with " << c.components << " components";
+}
+
+TEST(JpegCheck, BrokenMarkerStructureIsRefused) {
+    Bytes good = jpeg(8, 16, 16, 3);
+    EXPECT_TRUE(decodable(good));
+
+    Bytes notJpeg = good;
+    notJpeg[1] = 0xD9;
+    EXPECT_FALSE(decodable(notJpeg));
+    EXPECT_FALSE(decodable(Bytes{}));
+    EXPECT_FALSE(decodable(Bytes{0xFF, 0xD8, 0xFF, 0xD9}));          // ends before any frame
+    EXPECT_FALSE(decodable(Bytes(good.begin(), good.begin() + 12)));  // frame header cut off
+
+    Bytes scanFirst = {0xFF, 0xD8, 0xFF, 0xDA, 0x00, 0x02, 0xFF, 0xD9};
+    EXPECT_FALSE(decodable(scanFirst));
+
+    Bytes longSegment = jpeg(8, 16, 16, 3, {0xFF, 0xFE, 0x40, 0x00, 'x'});  // comment claims 16 KB
+    EXPECT_FALSE(decodable(longSegment));
+
+    // Stray bytes and a stuffed FF00 between segments are left to the decoder.
+    EXPECT_TRUE(decodable(jpeg(8, 16, 16, 3, {0x12, 0xFF, 0x00, 0x34})));
+}
+
+TEST(JpegCheck, UnsoundExifSegmentsAreNamedExactlyAndCutOut) {
+    Bytes soundExif = exifSegment(Tiff().u16(1).entry(0x010F, kAscii, 4, 0x00636261).u32(0).bytes());
+    JpegCheck kept = checkJpeg(jpeg(8, 16, 16, 3, soundExif).data(), jpeg(8, 16, 16, 3, soundExif).size());
+    EXPECT_TRUE(kept.decodable);
+    EXPECT_TRUE(kept.unsoundExif.empty());
+
+    Bytes badExif = exifSegment(Tiff().u16(1).entry(0x010F, kAscii, 10, 100).u32(0).bytes());
+    Bytes file = jpeg(8, 16, 16, 3, badExif);
+    JpegCheck check = checkJpeg(file.data(), file.size());
+    ASSERT_TRUE(check.decodable);
+    ASSERT_EQ(check.unsoundExif.size(), 1u);
+    EXPECT_EQ(check.unsoundExif[0].offset, 2u);
+    EXPECT_EQ(check.unsoundExif[0].length, badExif.size());
+    EXPECT_EQ(withoutRanges(file.data(), file.size(), check.unsoundExif), jpeg(8, 16, 16, 3));
+
+    // Other APP1 segments (XMP) are not EXIF and stay.
+    Bytes xmp = {0xFF, 0xE1, 0x00, 0x07, 'h', 't', 't', 'p', 0};
+    EXPECT_TRUE(checkJpeg(jpeg(8, 16, 16, 3, xmp).data(), jpeg(8, 16, 16, 3, xmp).size()).unsoundExif.empty());
+}
+
+namespace {
+
+Bytes gif(int width, int height, bool globalTable = true) {
+    Bytes b = {'G', 'I', 'F', '8', '9', 'a', 2, 0, 2, 0, static_cast<unsigned char>(globalTable ? 0x80 : 0), 0, 0};
+    if (globalTable) b.insert(b.end(), {0, 0, 0, 255, 255, 255});
+    b.insert(b.end(), {0x21, 0xF9, 4, 0, 0, 0, 0, 0});  // graphic control extension
+    b.insert(b.end(), {0x2C, 0, 0, 0, 0, static_cast<unsigned char>(width), static_cast<unsigned char>(width >> 8),
+                       static_cast<unsigned char>(height), static_cast<unsigned char>(height >> 8), 0});
+    b.insert(b.end(), {2, 2, 0x4C, 0x01, 0, 0x3B});
+    return b;
+}
+
+bool gifOk(const Bytes& b) { return isDecodableGif(b.data(), b.size()); }
+
+}  // namespace
+
+TEST(GifCheck, FirstFrameSizeMustBeSane) {
+    EXPECT_TRUE(gifOk(gif(2, 2)));
+    EXPECT_TRUE(gifOk(gif(2, 2, false)));
+    EXPECT_TRUE(gifOk(gif(65535, 1)));
+    EXPECT_FALSE(gifOk(gif(65535, 65535))) << "a 15-byte frame header asking for 4 GB";
+    EXPECT_FALSE(gifOk(gif(0, 2)));
+    EXPECT_FALSE(gifOk(gif(2, 0)));
+    Bytes badSignature = gif(2, 2);
+    badSignature[4] = '0';
+    EXPECT_FALSE(gifOk(badSignature));
+    Bytes trailerOnly = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, 0x3B};
+    EXPECT_FALSE(gifOk(trailerOnly));
+    Bytes cut = gif(2, 2);
+    cut.resize(20);
+    EXPECT_FALSE(gifOk(cut));
+    EXPECT_FALSE(gifOk(Bytes{}));
+}
