@@ -113,7 +113,7 @@ bool convertImage(int height, int width, const std::string& sourcePath,
 
     std::optional<TargetSize> size =
         targetSize(options.keepAspectRatio != 0, width, height, sourceWidth, sourceHeight);
-    if (!size) return false;
+    if (!size || !isEncodableSize(*size)) return false;
     Bitmap rescaled(FreeImage_Rescale(loaded.get(), size->width, size->height, FILTER_BILINEAR));
     if (!rescaled) return false;
 

@@ -30,3 +30,8 @@ std::optional<TargetSize> targetSize(bool keepAspectRatio, int width, int height
     if (computed < 1) computed = 1;
     return TargetSize{width, static_cast<int>(computed)};
 }
+
+bool isEncodableSize(const TargetSize& size) {
+    return size.width >= 1 && size.height >= 1 && size.width <= kMaxEncodableSide &&
+           size.height <= kMaxEncodableSide && static_cast<long long>(size.width) * size.height <= kMaxTargetPixels;
+}

@@ -13,3 +13,10 @@ struct TargetSize {
 // above kMaxTargetDimension gives no size (the image is not converted).
 std::optional<TargetSize> targetSize(bool keepAspectRatio, int width, int height,
                                      unsigned sourceWidth, unsigned sourceHeight);
+
+// JPEG and GIF hold at most 65535 pixels a side, and past the pixel budget
+// the rescaled image alone would take gigabytes of memory: such sizes are
+// refused before anything is allocated.
+constexpr int kMaxEncodableSide = 65535;
+constexpr long long kMaxTargetPixels = 1LL << 28;
+bool isEncodableSize(const TargetSize& size);

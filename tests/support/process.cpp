@@ -7,6 +7,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 extern char** environ;
@@ -36,4 +39,22 @@ int waitForExit(int processId, int timeoutMilliseconds) {
     kill(processId, SIGKILL);
     waitpid(processId, nullptr, 0);
     return -1;
+}
+
+long peakResidentMebibytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            std::istringstream in(line.substr(6));
+            long kilobytes = 0;
+            in >> kilobytes;
+            return kilobytes / 1024;
+        }
+    }
+    return -1;
+}
+
+int runShell(const std::string& command) {
+    int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

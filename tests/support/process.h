@@ -7,3 +7,9 @@
 int startProcess(const std::vector<std::string>& command);
 // The exit code, or -1 when it did not exit normally within the time.
 int waitForExit(int processId, int timeoutMilliseconds);
+
+// The highest resident memory of this process so far (VmHWM), in MiB.
+long peakResidentMebibytes();
+
+// Runs a shell command; its exit code.
+int runShell(const std::string& command);

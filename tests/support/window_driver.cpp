@@ -22,6 +22,7 @@ std::vector<ShownBox> boxes;
 std::vector<ShownPicker> pickers;
 std::vector<ConversionCall> conversions;
 std::string pickerAnswer;
+void (*beforeConversion)(std::size_t, const std::string&) = nullptr;
 HHOOK cbtHook = nullptr;
 
 const char kSettingsKey[] = "pixmere";
@@ -114,6 +115,7 @@ void ensureDialogWatch() {
 }
 
 bool observingConverter(int height, int width, const std::string& sourcePath, const std::string& destinationPath) {
+    if (beforeConversion) beforeConversion(conversions.size(), sourcePath);
     conversions.push_back({windowText(GetDlgItem(mainWindow, IDC_CONVERT)),
                            IsWindowEnabled(GetDlgItem(mainWindow, IDC_CONVERT)) != 0,
                            IsWindowEnabled(GetDlgItem(mainWindow, IDC_SOURCE_BROWSE)) != 0, height, width, sourcePath,
@@ -160,6 +162,7 @@ void closeIfOpen() {
     if (windowExists()) DestroyWindow(mainWindow);
     mainWindow = nullptr;
     setBatchImageConverter(nullptr);
+    beforeConversion = nullptr;
 }
 
 void postSystemClose() { PostMessageA(mainWindow, WM_SYSCOMMAND, SC_CLOSE, 0); }
@@ -324,6 +327,8 @@ void observeConversions() {
 }
 
 std::vector<ConversionCall> conversionCalls() { return conversions; }
+
+void setBeforeConversion(void (*hook)(std::size_t, const std::string&)) { beforeConversion = hook; }
 
 void removeStoredSettings() {
     allowWritesToStoredSettings();

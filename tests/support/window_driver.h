@@ -119,6 +119,8 @@ struct ConversionCall {
     std::string sourcePath, destinationPath;
 };
 void observeConversions();
+// Runs before each observed conversion, with its index from 0 and its source.
+void setBeforeConversion(void (*hook)(std::size_t index, const std::string& sourcePath));
 std::vector<ConversionCall> conversionCalls();
 
 // The saved settings in HKEY_CLASSES_ROOT\pixmere.

@@ -48,3 +48,11 @@ TEST(TargetSize, AspectHeightBeyondTheLimitIsRefused) {
     EXPECT_EQ(size->height, 250000);
     EXPECT_FALSE(targetSize(true, 251, 1, 1, 1000).has_value());
 }
+
+TEST(TargetSize, OnlySizesJpegAndGifCanHoldAreEncodable) {
+    struct Case { int width, height; bool encodable; };
+    const Case cases[] = {{1, 1, true}, {65535, 1, true}, {1, 65535, true}, {16384, 16384, true},
+                          {65536, 1, false}, {1, 250000, false}, {250000, 250000, false}, {20000, 20000, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(isEncodableSize(TargetSize{c.width, c.height}), c.encodable) << c.width << "x" << c.height;
+}
