@@ -18,24 +18,6 @@ void pressConvert() {
     driver::click(IDC_CONVERT);
 }
 
-void expectWarning(const std::string& text) {
-    driver::ShownBox box = onlyShownBox();
-    EXPECT_EQ(box.caption, "Warning");
-    EXPECT_EQ(box.text, text);
-    EXPECT_TRUE(box.exclamationIcon);
-    EXPECT_FALSE(box.hasOwner);
-    EXPECT_FALSE(box.mainWindowEnabled) << "task-modal";
-}
-
-void expectCountMessage(const std::string& text) {
-    driver::ShownBox box = onlyShownBox();
-    EXPECT_EQ(box.caption, "Pixmere");
-    EXPECT_EQ(box.text, text);
-    EXPECT_TRUE(box.informationIcon);
-    EXPECT_FALSE(box.hasOwner);
-    EXPECT_FALSE(box.mainWindowEnabled) << "task-modal";
-}
-
 void expectIdle() {
     EXPECT_TRUE(driver::isEnabled(IDC_SOURCE_BROWSE));
     EXPECT_TRUE(driver::isEnabled(IDC_DEST_BROWSE));
@@ -77,7 +59,7 @@ TEST_F(BatchRunTest, ConvertsExactlyTheVisibleJpegAndGifFilesWithProgressMarks) 
         EXPECT_EQ(calls[i].sourcePath, in.windowsPath(fileName(calls[i].sourcePath)));
     }
     EXPECT_EQ(converted, (std::set<std::string>{"a.jpg", "b.JPEG", "c.gif"}));
-    expectCountMessage("3 image(s) processed.");
+    expectInformationShown("3 image(s) processed.");
 
     // Lower case is on by default: names are folded, kinds kept.
     EXPECT_EQ(folderEntries(out.unixPath()), (std::vector<std::string>{"a.jpg", "b.jpeg", "c.gif"}));
@@ -107,7 +89,7 @@ TEST_F(BatchRunTest, SizeBoxesOutsideTheRangeStopTheRunBeforeAnythingChanges) {
         driver::setText(IDC_HEIGHT_EDIT, c.height);
         driver::setText(IDC_WIDTH_EDIT, c.width);
         pressConvert();
-        expectWarning(kSizeWarning);
+        expectWarningShown(kSizeWarning);
         expectIdle();
     }
     EXPECT_TRUE(driver::conversionCalls().empty());
@@ -137,7 +119,7 @@ TEST_F(BatchRunTest, SizeReadingsAreRoundedTiesToEven) {
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0].height, c.expectedHeight);
         EXPECT_EQ(calls[0].width, c.expectedWidth);
-        expectCountMessage(c.message);
+        expectInformationShown(c.message);
     }
 }
 
@@ -195,7 +177,7 @@ TEST_F(BatchRunTest, NeverWritesOverItsOwnSources) {
     std::transform(sameFolderOtherCase.begin(), sameFolderOtherCase.end(), sameFolderOtherCase.begin(), ::toupper);
     openWithFolders(in.windowsPath(), sameFolderOtherCase);
     pressConvert();
-    expectCountMessage("0 image(s) processed.\r\n3 file(s) could not be converted.");
+    expectInformationShown("0 image(s) processed.\r\n3 file(s) could not be converted.");
     int i = 0;
     for (const char* name : {"a.jpg", "b.gif", "c.JPG"}) EXPECT_EQ(readBytes(in.unixPath(name)), before[i++]) << name;
     EXPECT_EQ(folderEntries(in.unixPath()).size(), 3u);
@@ -207,7 +189,7 @@ TEST_F(BatchRunTest, FilesWrittenIntoTheListedFolderAreNotConvertedAgain) {
     driver::click(IDC_NAMING);
     driver::setText(IDC_PART1_EDIT, "new");
     pressConvert();
-    expectCountMessage("4 image(s) processed.");
+    expectInformationShown("4 image(s) processed.");
     EXPECT_EQ(folderEntries(in.unixPath()),
               (std::vector<std::string>{"a.jpg", "b.jpg", "c.jpg", "d.gif", "new___a.jpg", "new___b.jpg",
                                         "new___c.jpg", "new___d.gif"}));
@@ -219,7 +201,7 @@ TEST_F(BatchRunTest, TwoSourcesMappingToOneNameWriteOnlyTheFirst) {
     openWithFolders(in.windowsPath(), out.windowsPath());
     driver::click(IDC_FORMAT_GIF);
     pressConvert();
-    expectCountMessage("1 image(s) processed.\r\n1 file(s) could not be converted.");
+    expectInformationShown("1 image(s) processed.\r\n1 file(s) could not be converted.");
     ASSERT_EQ(folderEntries(out.unixPath()), std::vector<std::string>{"a.gif"});
     EXPECT_EQ(identifyImage(out.unixPath("a.gif")).kind, "GIF");
 }
@@ -229,7 +211,7 @@ TEST_F(BatchRunTest, MissingDestinationReportsEveryFailure) {
     writeTestImage(in.unixPath("b.gif"), 32, 32);
     openWithFolders(in.windowsPath(), out.windowsPath("missing"));
     pressConvert();
-    expectCountMessage("0 image(s) processed.\r\n2 file(s) could not be converted.");
+    expectInformationShown("0 image(s) processed.\r\n2 file(s) could not be converted.");
     expectIdle();
 }
 
@@ -240,7 +222,7 @@ TEST_F(BatchRunTest, EmptyFolderBoxesAreRefusedBeforeAnythingIsDisabled) {
         openWithFolders(c.source, c.destination);
         driver::observeConversions();
         pressConvert();
-        expectWarning("Please choose a source and a destination folder.");
+        expectWarningShown("Please choose a source and a destination folder.");
         expectIdle();
         EXPECT_TRUE(driver::conversionCalls().empty());
     }
@@ -250,6 +232,6 @@ TEST_F(BatchRunTest, FolderWithoutImagesReportsZero) {
     writeBytes(in.unixPath("notes.txt"), {'x'});
     openWithFolders(in.windowsPath(), out.windowsPath());
     pressConvert();
-    expectCountMessage("0 image(s) processed.");
+    expectInformationShown("0 image(s) processed.");
     expectIdle();
 }

@@ -31,9 +31,7 @@ TEST_F(EventHandlerTest, BrowsingFillsTheBoxThroughTheRealPicker) {
     // The folder the other box shows, same text: refused, box kept.
     driver::setPickerAnswer(source.windowsPath());
     driver::click(IDC_DEST_BROWSE);
-    driver::ShownBox box = onlyShownBox();
-    EXPECT_EQ(box.caption, "Warning");
-    EXPECT_EQ(box.text, "Identical source- and destination\r\nfolders are not allowed!");
+    expectWarningShown("Identical source- and destination\r\nfolders are not allowed!");
     EXPECT_EQ(driver::text(IDC_DEST_EDIT), destination.windowsPath());
     EXPECT_TRUE(driver::isEnabled(IDC_DEST_BROWSE));
 
@@ -126,14 +124,9 @@ TEST_F(EventHandlerTest, FormatButtonsSetTheOutputFormat) {
 TEST_F(EventHandlerTest, AboutShowsSevenLines) {
     driver::openMainWindow(true);
     driver::sendMenuCommand(IDM_ABOUT);
-    driver::ShownBox box = onlyShownBox();
-    EXPECT_EQ(box.caption, "Pixmere");
-    EXPECT_EQ(box.text,
-              "Pixmere\r\nVersion 1.0\r\n\r\nImage Converter and Resizer\r\n\r\nThe Pixmere developers\r\n"
-              "developers@pixmere.example");
-    EXPECT_TRUE(box.informationIcon);
-    EXPECT_FALSE(box.hasOwner);
-    EXPECT_FALSE(box.mainWindowEnabled);
+    expectInformationShown(
+        "Pixmere\r\nVersion 1.0\r\n\r\nImage Converter and Resizer\r\n\r\nThe Pixmere developers\r\n"
+        "developers@pixmere.example");
 }
 
 TEST_F(EventHandlerTest, ExitClosesWithoutSaving) {
@@ -155,5 +148,5 @@ TEST_F(EventHandlerTest, ConvertAndBrowseIgnoreOtherNotificationCodes) {
     EXPECT_TRUE(driver::shownPickers().empty());
     EXPECT_EQ(driver::text(IDC_SOURCE_EDIT), source.windowsPath());
     driver::sendCommand(IDC_CONVERT, 1);
-    EXPECT_EQ(onlyShownBox().text, "0 image(s) processed.");
+    expectInformationShown("0 image(s) processed.");
 }

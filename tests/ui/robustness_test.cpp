@@ -174,7 +174,7 @@ TEST_F(RobustnessTest, SourcesThatVanishAfterTheListingAreCountedAsNotConverted)
     driver::setBeforeConversion(removeOtherSources);
     driver::clearShownBoxes();
     driver::click(IDC_CONVERT);
-    EXPECT_EQ(onlyShownBox().text, "1 image(s) processed.\r\n3 file(s) could not be converted.");
+    expectInformationShown("1 image(s) processed.\r\n3 file(s) could not be converted.");
     EXPECT_EQ(folderEntries(out.unixPath()).size(), 1u);
 }
 

@@ -113,10 +113,7 @@ TEST_F(SettingsTest, SaveWritesTheWindowStateAndRemoveBringsBackTheDefaults) {
     driver::click(IDC_FORMAT_JPEG);
     driver::sendMenuCommand(IDM_SAVE_SETTINGS);
 
-    driver::ShownBox box = onlyShownBox();
-    EXPECT_EQ(box.caption, "Pixmere");
-    EXPECT_EQ(box.text, "Settings are saved!");
-    EXPECT_TRUE(box.informationIcon);
+    expectInformationShown("Settings are saved!");
     const std::pair<const char*, std::string> expected[] = {
         {"Source", std::string(1023, 'p')}, {"Destination", "T:\\out"}, {"Width", "0"}, {"Height", ""},
         {"AspectRatio", "0"}, {"LowerCase", "1"}, {"WhiteSpace", "1"}, {"NamingConvention", "1"},
@@ -133,7 +130,7 @@ TEST_F(SettingsTest, SaveWritesTheWindowStateAndRemoveBringsBackTheDefaults) {
 
     driver::clearShownBoxes();
     driver::sendMenuCommand(IDM_REMOVE_SETTINGS);
-    EXPECT_EQ(onlyShownBox().text, "Settings are removed!");
+    expectInformationShown("Settings are removed!");
     EXPECT_EQ(driver::text(IDC_WIDTH_EDIT), "0") << "remove leaves the window as it is";
     driver::closeIfOpen();
     conversionOptions = ConversionOptions{};
@@ -144,17 +141,14 @@ TEST_F(SettingsTest, SaveWritesTheWindowStateAndRemoveBringsBackTheDefaults) {
     driver::removeStoredSettings();
     driver::clearShownBoxes();
     driver::sendMenuCommand(IDM_REMOVE_SETTINGS);
-    EXPECT_EQ(onlyShownBox().text, "Settings are removed!");
+    expectInformationShown("Settings are removed!");
 }
 
 TEST_F(SettingsTest, SaveThatCannotWriteWarnsInsteadOfConfirming) {
     if (!driver::denyWritesToStoredSettings()) GTEST_SKIP() << "this Wine does not enforce registry key access rights";
     driver::openMainWindow(true);
     driver::sendMenuCommand(IDM_SAVE_SETTINGS);
-    driver::ShownBox box = onlyShownBox();
-    EXPECT_EQ(box.caption, "Warning");
-    EXPECT_EQ(box.text, "Settings could not be saved!");
-    EXPECT_TRUE(box.exclamationIcon);
+    expectWarningShown("Settings could not be saved!");
     driver::allowWritesToStoredSettings();
 }
 
@@ -164,9 +158,6 @@ TEST_F(SettingsTest, RemoveThatCannotDeleteWarnsInsteadOfConfirming) {
     driver::storeSubkey("left-by-another-program");
     driver::openMainWindow(true);
     driver::sendMenuCommand(IDM_REMOVE_SETTINGS);
-    driver::ShownBox box = onlyShownBox();
-    EXPECT_EQ(box.caption, "Warning");
-    EXPECT_EQ(box.text, "Settings could not be removed!");
-    EXPECT_TRUE(box.exclamationIcon);
+    expectWarningShown("Settings could not be removed!");
     EXPECT_EQ(driver::storedSetting("Width"), std::optional<std::string>("100"));
 }

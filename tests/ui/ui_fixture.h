@@ -37,7 +37,28 @@ inline void openWithFolders(const std::string& source, const std::string& destin
 // exactly one.
 inline driver::ShownBox onlyShownBox() {
     std::vector<driver::ShownBox> boxes = driver::shownBoxes();
-    EXPECT_EQ(boxes.size(), 1u);
-    for (const driver::ShownBox& box : boxes) ::testing::Message() << box.caption << ": " << box.text;
+    std::string shown;
+    for (const driver::ShownBox& box : boxes) shown += "\n  " + box.caption + ": " + box.text;
+    EXPECT_EQ(boxes.size(), 1u) << "boxes shown:" << shown;
     return boxes.empty() ? driver::ShownBox{} : boxes.back();
 }
+
+namespace detail {
+inline void expectOnlyBox(const std::string& caption, const std::string& text, bool warning) {
+    driver::ShownBox box = onlyShownBox();
+    EXPECT_EQ(box.caption, caption);
+    EXPECT_EQ(box.text, text);
+    EXPECT_EQ(box.exclamationIcon, warning);
+    EXPECT_EQ(box.informationIcon, !warning);
+    EXPECT_FALSE(box.hasOwner);
+    EXPECT_FALSE(box.mainWindowEnabled) << "task-modal";
+}
+}  // namespace detail
+
+// The step showed exactly one warning ("Warning", exclamation icon, no owner,
+// task-modal) with this text.
+inline void expectWarningShown(const std::string& text) { detail::expectOnlyBox("Warning", text, true); }
+
+// The step showed exactly one result or confirmation ("Pixmere", information
+// icon, no owner, task-modal) with this text.
+inline void expectInformationShown(const std::string& text) { detail::expectOnlyBox("Pixmere", text, false); }
