@@ -434,6 +434,58 @@ void allowWritesToStoredSettings() {
     setKeyDacl(false);
 }
 
+namespace {
+
+std::vector<char> versionBlock() {
+    HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(16) /* RT_VERSION */);
+    if (!found) return {};
+    const char* data = static_cast<const char*>(LockResource(LoadResource(nullptr, found)));
+    DWORD size = SizeofResource(nullptr, found);
+    // VerQueryValue may write into the block, so it works on a copy.
+    std::vector<char> block(data, data + size);
+    block.resize(size * 2);
+    return block;
+}
+
+std::string versionText(DWORD high, DWORD low) {
+    return std::to_string(HIWORD(high)) + "." + std::to_string(LOWORD(high)) + "." + std::to_string(HIWORD(low)) +
+           "." + std::to_string(LOWORD(low));
+}
+
+VS_FIXEDFILEINFO fixedInfo() {
+    std::vector<char> block = versionBlock();
+    void* value = nullptr;
+    UINT length = 0;
+    if (block.empty() || !VerQueryValueA(block.data(), "\\", &value, &length) || length < sizeof(VS_FIXEDFILEINFO))
+        return VS_FIXEDFILEINFO{};
+    return *static_cast<VS_FIXEDFILEINFO*>(value);
+}
+
+}  // namespace
+
+std::string versionString(const std::string& name) {
+    std::vector<char> block = versionBlock();
+    void* value = nullptr;
+    UINT length = 0;
+    std::string path = "\\StringFileInfo\\040904B0\\" + name;
+    if (block.empty() || !VerQueryValueA(block.data(), path.c_str(), &value, &length)) return std::string();
+    return static_cast<const char*>(value);
+}
+
+std::string fixedFileVersion() {
+    VS_FIXEDFILEINFO info = fixedInfo();
+    return versionText(info.dwFileVersionMS, info.dwFileVersionLS);
+}
+
+std::string fixedProductVersion() {
+    VS_FIXEDFILEINFO info = fixedInfo();
+    return versionText(info.dwProductVersionMS, info.dwProductVersionLS);
+}
+
+bool windowHasIcons() {
+    return SendMessageA(mainWindow, WM_GETICON, ICON_BIG, 0) != 0 && SendMessageA(mainWindow, WM_GETICON, ICON_SMALL, 0) != 0;
+}
+
 void setFileAttributes(const std::string& windowsPath, bool hidden, bool system) {
     DWORD attributes = FILE_ATTRIBUTE_NORMAL;
     if (hidden || system) attributes = (hidden ? FILE_ATTRIBUTE_HIDDEN : 0) | (system ? FILE_ATTRIBUTE_SYSTEM : 0);

@@ -135,6 +135,14 @@ void storeSubkey(const std::string& name);
 bool denyWritesToStoredSettings();
 void allowWritesToStoredSettings();
 
+// This program's version resource: a "StringFileInfo" value of language
+// 0409 / code page 04B0, and the fixed file and product versions "a.b.c.d".
+std::string versionString(const std::string& name);
+std::string fixedFileVersion();
+std::string fixedProductVersion();
+// The main window's big and small icons are set.
+bool windowHasIcons();
+
 // Sets a file's Windows attributes (hidden, system).
 void setFileAttributes(const std::string& windowsPath, bool hidden, bool system);
 

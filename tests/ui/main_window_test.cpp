@@ -187,3 +187,15 @@ TEST_F(MainWindowTest, EscapeAndEnterDoNotCloseTheWindow) {
     EXPECT_TRUE(driver::windowExists());
     for (const driver::ShownBox& box : driver::shownBoxes()) ADD_FAILURE() << box.caption << ": " << box.text;
 }
+
+TEST_F(MainWindowTest, IconAndVersionResources) {
+    driver::openMainWindow(false);
+    EXPECT_TRUE(driver::windowHasIcons()) << "icon 102 as the big and the small icon";
+    EXPECT_EQ(driver::fixedFileVersion(), "1.0.262.9");
+    EXPECT_EQ(driver::fixedProductVersion(), "1.0.262.9");
+    EXPECT_EQ(driver::versionString("FileVersion"), "1.0");
+    EXPECT_EQ(driver::versionString("FileDescription"), "Image Converter and Resizer");
+    EXPECT_EQ(driver::versionString("ProductName"), "Pixmere");
+    EXPECT_FALSE(driver::versionString("ProductVersion").empty());
+    EXPECT_NE(driver::versionString("LegalCopyright").find("Pixmere developers"), std::string::npos);
+}

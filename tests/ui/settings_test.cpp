@@ -1,5 +1,7 @@
 // The saved settings through the real registry of the test's Wine prefix and
 // the real window.
+#include <algorithm>
+
 #include "ui/ui_fixture.h"
 
 namespace {
@@ -119,7 +121,13 @@ TEST_F(SettingsTest, SaveWritesTheWindowStateAndRemoveBringsBackTheDefaults) {
         {"AspectRatio", "0"}, {"LowerCase", "1"}, {"WhiteSpace", "1"}, {"NamingConvention", "1"},
         {"Part1", ""}, {"Part2", " two "}, {"Part3", ""}, {"FileFormat", "2"}, {"ImageQuality", "3"}};
     for (const auto& [name, text] : expected) EXPECT_EQ(driver::storedSetting(name), std::optional<std::string>(text)) << name;
-    EXPECT_EQ(driver::storedValueNames().size(), std::size(kValueNames));
+    // Exactly the thirteen values (Wine lists them sorted, so the order of
+    // writing cannot be read back here).
+    std::vector<std::string> names = driver::storedValueNames();
+    std::vector<std::string> expectedNames(std::begin(kValueNames), std::end(kValueNames));
+    std::sort(names.begin(), names.end());
+    std::sort(expectedNames.begin(), expectedNames.end());
+    EXPECT_EQ(names, expectedNames);
 
     // Saved values come back at the next start, out-of-range size included.
     driver::closeIfOpen();
