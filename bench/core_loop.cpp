@@ -1,0 +1,35 @@
+// Pixmere's own conversion core (structure checks included), natively, with
+// no window and no Wine: set against the bare FreeImage loop it shows what
+// the checks in front of FreeImage cost. Prints "seconds=S peak_mib=M images=N".
+#include <FreeImage.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "convert/conversion_options.h"
+#include "convert/convert_image.h"
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: core_loop OUTPUT_FOLDER IMAGE...\n");
+        return 2;
+    }
+    FreeImage_Initialise(FALSE);
+    conversionOptions.keepAspectRatio = 1;
+    conversionOptions.qualityLevel = 3;
+    conversionOptions.outputFormat = Unchanged;
+    std::string out = argv[1];
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 2; i < argc; ++i) {
+        std::string path = argv[i];
+        convertImage(240, 320, path, out + "/" + path.substr(path.rfind('/') + 1));
+    }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("seconds=%.4f peak_mib=%ld images=%d\n", seconds, usage.ru_maxrss / 1024, processedCount);
+    FreeImage_DeInitialise();
+    return 0;
+}
