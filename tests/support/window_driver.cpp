@@ -313,7 +313,11 @@ void pressKeys(const std::vector<int>& keys) {
         inputs.push_back(input);
     }
     SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    // Input reaches the queue through the server: wait a moment, then go on
+    // while anything is still queued (a busy machine delivers later).
     pump(300);
+    for (DWORD end = GetTickCount() + 3000; static_cast<int>(end - GetTickCount()) > 0 && GetQueueStatus(QS_ALLINPUT);)
+        pump(50);
 }
 
 std::vector<ShownBox> shownBoxes() { return boxes; }
