@@ -8,6 +8,7 @@
 
 #include "convert/batch_run.h"
 #include "convert/convert_image.h"
+#include "settings/registry_store.h"
 #include "ui/control_ids.h"
 #include "ui/event_handler.h"
 #include "ui/main_window.h"
@@ -316,7 +317,7 @@ void pressKeys(const std::vector<int>& keys) {
     // Input reaches the queue through the server: wait a moment, then go on
     // while anything is still queued (a busy machine delivers later).
     pump(300);
-    for (DWORD end = GetTickCount() + 3000; static_cast<int>(end - GetTickCount()) > 0 && GetQueueStatus(QS_ALLINPUT);)
+    for (DWORD end = GetTickCount() + 3000; static_cast<int>(end - GetTickCount()) > 0 && GetQueueStatus(QS_KEY | QS_POSTMESSAGE);)
         pump(50);
 }
 
@@ -338,6 +339,14 @@ void removeStoredSettings() {
     allowWritesToStoredSettings();
     RegDeleteTreeA(HKEY_CLASSES_ROOT, kSettingsKey);
     RegDeleteKeyA(HKEY_CLASSES_ROOT, kSettingsKey);
+}
+
+bool writeSettingAt(const std::string& keyPath, const std::string& name, const std::string& text) {
+    return writeSetting(HKEY_CLASSES_ROOT, keyPath, name, text);
+}
+
+std::string readSettingAt(const std::string& keyPath, const std::string& name, const std::string& defaultText) {
+    return readSetting(HKEY_CLASSES_ROOT, keyPath, name, defaultText);
 }
 
 void storeSubkey(const std::string& name) {

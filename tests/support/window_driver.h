@@ -130,6 +130,9 @@ void storeRawSetting(const std::string& name, unsigned long type, const std::vec
 std::optional<std::string> storedSetting(const std::string& name);  // REG_SZ text, or none
 std::vector<std::string> storedValueNames();
 void storeSubkey(const std::string& name);
+// The program's own store operations under HKEY_CLASSES_ROOT, with any key path.
+bool writeSettingAt(const std::string& keyPath, const std::string& name, const std::string& text);
+std::string readSettingAt(const std::string& keyPath, const std::string& name, const std::string& defaultText);
 // Makes the key refuse new values (a deny entry for everyone); false when the
 // system does not enforce it.
 bool denyWritesToStoredSettings();

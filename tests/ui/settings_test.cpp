@@ -169,3 +169,16 @@ TEST_F(SettingsTest, RemoveThatCannotDeleteWarnsInsteadOfConfirming) {
     expectWarningShown("Settings could not be removed!");
     EXPECT_EQ(driver::storedSetting("Width"), std::optional<std::string>("100"));
 }
+
+TEST_F(SettingsTest, StoreStripsKeyPathBackslashesAndCutsLongTexts) {
+    EXPECT_TRUE(driver::writeSettingAt("\\\\pixmere\\\\\\", "Part1", "value"));
+    EXPECT_EQ(driver::storedSetting("Part1"), std::optional<std::string>("value"));
+    EXPECT_EQ(driver::readSettingAt("\\pixmere\\", "Part1", "default"), "value");
+    EXPECT_EQ(driver::readSettingAt("pixmere", "Missing", "default"), "default");
+    EXPECT_EQ(driver::readSettingAt("pixmere-nowhere", "Part1", std::string(1500, 'd')), std::string(1023, 'd'));
+    EXPECT_TRUE(driver::writeSettingAt("pixmere", "Part2", std::string(1024, 'x')));
+    EXPECT_EQ(driver::storedSetting("Part2"), std::optional<std::string>(std::string(1023, 'x')));
+    EXPECT_EQ(driver::readSettingAt("pixmere", "Part2", ""), std::string(1023, 'x'));
+    driver::storeSetting("Part3", "");
+    EXPECT_EQ(driver::readSettingAt("pixmere", "Part3", "default"), "") << "an empty value is not the default";
+}
