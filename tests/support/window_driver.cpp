@@ -317,7 +317,8 @@ void pressKeys(const std::vector<int>& keys) {
     // Input reaches the queue through the server: wait a moment, then go on
     // while anything is still queued (a busy machine delivers later).
     pump(300);
-    for (DWORD end = GetTickCount() + 3000; static_cast<int>(end - GetTickCount()) > 0 && GetQueueStatus(QS_KEY | QS_POSTMESSAGE);)
+    for (DWORD end = GetTickCount() + 3000;
+         windowExists() && static_cast<int>(end - GetTickCount()) > 0 && GetQueueStatus(QS_KEY | QS_POSTMESSAGE);)
         pump(50);
 }
 
