@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 #include <sys/stat.h>
 
@@ -61,7 +62,7 @@ std::optional<std::vector<unsigned char>> readFile(const std::string& path) {
 
 // FreeImage only sees JPEGs whose frame it decodes safely; a malformed EXIF
 // block is cut out first, as FreeImage's EXIF reader trusts its offsets.
-Bitmap loadJpeg(const std::string& path, std::vector<unsigned char>& bytes) {
+Bitmap loadJpeg(const std::string& path, const std::vector<unsigned char>& bytes) {
     JpegCheck check = checkJpeg(bytes.data(), bytes.size());
     if (!check.decodable) return nullptr;
     if (check.unsoundExif.empty()) return Bitmap(FreeImage_Load(FIF_JPEG, path.c_str(), JPEG_DEFAULT));

@@ -235,3 +235,25 @@ TEST_F(BatchRunTest, FolderWithoutImagesReportsZero) {
     expectInformationShown("0 image(s) processed.");
     expectIdle();
 }
+
+TEST_F(BatchRunTest, ALongDestinationPathStillNeverReachesASource) {
+    // The source folder reached again through a long path: a link inside a
+    // deep folder chain pointing back at it.
+    writeTestImage(in.unixPath("a.jpg"), 32, 32);
+    std::vector<unsigned char> before = readBytes(in.unixPath("a.jpg"));
+    std::string deep = out.unixPath();
+    std::string deepWindows = out.windowsPath();
+    for (int i = 0; i < 3; ++i) {
+        std::string level(90, static_cast<char>('k' + i));
+        deep += "/" + level;
+        deepWindows += "\\" + level;
+    }
+    std::filesystem::create_directories(deep);
+    std::filesystem::create_directory_symlink(in.unixPath(), deep + "/back");
+    deepWindows += "\\back";
+    ASSERT_GT(deepWindows.size(), 260u);
+    openWithFolders(in.windowsPath(), deepWindows);
+    pressConvert();
+    expectInformationShown("0 image(s) processed.\r\n1 file(s) could not be converted.");
+    EXPECT_EQ(readBytes(in.unixPath("a.jpg")), before);
+}
