@@ -25,20 +25,10 @@ const char kFolderWarning[] = "Please choose a source and a destination folder."
 
 bool inTargetRange(double reading) { return reading >= 1 && reading <= kMaxTargetDimension; }
 
-struct RunSettings {
-    std::string sourceFolder;
-    std::string destinationFolder;
-    int height;
-    int width;
-    bool lowerCase;
-    bool useNaming;
-    std::string part1, part2, part3;
-};
-
 void setConvertCaption(HWND window, const std::string& caption) { setControlText(window, IDC_CONVERT, caption); }
 
 // Converts every accepted entry; returns how many could not be converted.
-int convertFolder(HWND window, const RunSettings& run) {
+int convertFolder(HWND window, const ConversionOptions& run) {
     // The whole list is taken first: files this run writes into the listed
     // folder must never be listed and converted again.
     std::vector<FolderEntry> entries = listFolder(run.sourceFolder);
@@ -55,14 +45,14 @@ int convertFolder(HWND window, const RunSettings& run) {
     for (const FolderEntry& entry : entries) {
         if (!isConvertibleEntry(entry) || !hasAcceptedExtension(entry.name)) continue;
         std::string sourcePath = joinSourcePath(run.sourceFolder, entry.name);
-        std::string destinationPath = buildDestinationPath(run.destinationFolder, entry.name, run.useNaming,
-                                                           run.part1, run.part2, run.part3);
-        if (run.lowerCase) destinationPath = toLowerAnsi(destinationPath);
+        std::string destinationPath = buildDestinationPath(run.destinationFolder, entry.name,
+                                                           run.useNamingConvention != 0, run.part1, run.part2, run.part3);
+        if (run.lowerCaseNames) destinationPath = toLowerAnsi(destinationPath);
         mark = nextProgressMark(mark);
         setConvertCaption(window, "Processing " + mark);
 
-        std::string target = finalDestination(destinationPath, conversionOptions.outputFormat,
-                                              conversionOptions.underscoreWhitespace != 0).path;
+        std::string target =
+            finalDestination(destinationPath, run.outputFormat, run.underscoreWhitespace != 0).path;
         std::optional<FileIdentity> existing = identifyFile(target);
         // A source, or an image this run already wrote (two sources mapping
         // to one name), is never written over.
@@ -96,32 +86,30 @@ void runBatch(HWND window) {
     double widthReading = readNumber(controlText(window, IDC_WIDTH_EDIT));
     if (!inTargetRange(widthReading)) return showWarning(kSizeWarning);
 
-    RunSettings run;
-    run.sourceFolder = controlText(window, IDC_SOURCE_EDIT);
-    run.destinationFolder = controlText(window, IDC_DEST_EDIT);
+    std::string sourceFolder = controlText(window, IDC_SOURCE_EDIT);
+    std::string destinationFolder = controlText(window, IDC_DEST_EDIT);
     // An empty box would list, or write into, the root of the current drive.
-    if (run.sourceFolder.empty() || run.destinationFolder.empty()) return showWarning(kFolderWarning);
+    if (sourceFolder.empty() || destinationFolder.empty()) return showWarning(kFolderWarning);
 
-    conversionOptions.qualityLevel = static_cast<int>(SendDlgItemMessageA(window, IDC_QUALITY_SLIDER, TBM_GETPOS, 0, 0));
+    ConversionOptions& run = conversionOptions;
+    run.qualityLevel = static_cast<int>(SendDlgItemMessageA(window, IDC_QUALITY_SLIDER, TBM_GETPOS, 0, 0));
     enableControl(window, IDC_SOURCE_BROWSE, false);
     enableControl(window, IDC_DEST_BROWSE, false);
     enableControl(window, IDC_CONVERT, false);
     setConvertCaption(window, "Processing    ");
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 
-    conversionOptions.sourceFolder = run.sourceFolder;
-    conversionOptions.destinationFolder = run.destinationFolder;
+    run.sourceFolder = sourceFolder;
+    run.destinationFolder = destinationFolder;
     // The window handles no input during a run, so what the boxes hold now is
     // what every entry would read.
-    run.height = conversionOptions.height = roundHalfEven(heightReading);
-    run.width = conversionOptions.width = roundHalfEven(widthReading);
-    run.lowerCase = checkState(window, IDC_LOWER_CASE) == BST_CHECKED;
-    conversionOptions.lowerCaseNames = run.lowerCase ? 1 : 0;
-    run.useNaming = conversionOptions.useNamingConvention != 0;
-    if (run.useNaming) {
-        run.part1 = conversionOptions.part1 = controlText(window, IDC_PART1_EDIT);
-        run.part2 = conversionOptions.part2 = controlText(window, IDC_PART2_EDIT);
-        run.part3 = conversionOptions.part3 = controlText(window, IDC_PART3_EDIT);
+    run.height = roundHalfEven(heightReading);
+    run.width = roundHalfEven(widthReading);
+    run.lowerCaseNames = checkState(window, IDC_LOWER_CASE) == BST_CHECKED ? 1 : 0;
+    if (run.useNamingConvention) {
+        run.part1 = controlText(window, IDC_PART1_EDIT);
+        run.part2 = controlText(window, IDC_PART2_EDIT);
+        run.part3 = controlText(window, IDC_PART3_EDIT);
     }
     SetCursor(LoadCursorA(nullptr, IDC_WAIT));
 

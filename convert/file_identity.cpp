@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "convert/error_mode.h"
+
 namespace {
 
 // The wide form of a path; beyond MAX_PATH with the "\\?\" prefix, so that a
@@ -26,11 +28,13 @@ std::vector<WCHAR> widePath(const std::string& path) {
 std::optional<FileIdentity> identifyFile(const std::string& path) {
     std::vector<WCHAR> wide = widePath(path);
     if (wide.empty()) return std::nullopt;
-    UINT previousMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    // No access rights asked: only the file's identity is read.
-    HANDLE file = CreateFileW(wide.data(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    SetErrorMode(previousMode);
+    HANDLE file;
+    {
+        QuietErrorMode quiet;
+        // No access rights asked: only the file's identity is read.
+        file = CreateFileW(wide.data(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    }
     if (file == INVALID_HANDLE_VALUE) return std::nullopt;
     BY_HANDLE_FILE_INFORMATION info;
     bool known = GetFileInformationByHandle(file, &info) != FALSE;

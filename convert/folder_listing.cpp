@@ -2,25 +2,16 @@
 
 #include <windows.h>
 
+#include "convert/error_mode.h"
+
 namespace {
-
-class ErrorModeScope {
-public:
-    ErrorModeScope() : previous_(SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX)) {}
-    ~ErrorModeScope() { SetErrorMode(previous_); }
-    ErrorModeScope(const ErrorModeScope&) = delete;
-    ErrorModeScope& operator=(const ErrorModeScope&) = delete;
-
-private:
-    UINT previous_;
-};
 
 class FindHandle {
 public:
     explicit FindHandle(HANDLE handle) : handle_(handle) {}
     ~FindHandle() {
         if (handle_ != INVALID_HANDLE_VALUE) {
-            ErrorModeScope quiet;
+            QuietErrorMode quiet;
             FindClose(handle_);
         }
     }
@@ -44,14 +35,14 @@ std::vector<FolderEntry> listFolder(const std::string& folder) {
     WIN32_FIND_DATAA data;
     HANDLE first;
     {
-        ErrorModeScope quiet;
+        QuietErrorMode quiet;
         first = FindFirstFileA(pattern.c_str(), &data);
     }
     FindHandle search(first);
     if (search.get() == INVALID_HANDLE_VALUE) return entries;
     for (;;) {
         if (!isDotEntry(data.cFileName)) entries.push_back({data.cFileName, data.dwFileAttributes});
-        ErrorModeScope quiet;
+        QuietErrorMode quiet;
         if (!FindNextFileA(search.get(), &data)) break;
     }
     return entries;
