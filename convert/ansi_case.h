@@ -5,3 +5,7 @@
 
 std::string toUpperAnsi(std::string text);
 std::string toLowerAnsi(std::string text);
+
+// A name as the file system compares names: upper-cased over its Unicode
+// form, so two names that open the same file give the same key.
+std::string foldedName(const std::string& name);

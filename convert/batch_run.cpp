@@ -1,72 +1,28 @@
 #include "convert/batch_run.h"
 
-#include <commctrl.h>
-
 #include <set>
 #include <vector>
 
 #include "convert/ansi_case.h"
-#include "convert/conversion_options.h"
 #include "convert/convert_image.h"
 #include "convert/file_identity.h"
 #include "convert/folder_listing.h"
 #include "convert/naming.h"
+#include "convert/run_output_folders.h"
 #include "convert/text_rules.h"
-#include "ui/control_access.h"
-#include "ui/control_ids.h"
-#include "ui/message_box.h"
 
 namespace {
 
 ImageConverter batchConverter = convertImage;
 
-const char kSizeWarning[] = "Image dimensions are incorrect!\r\nPlease correct height and/or width.";
-const char kFolderWarning[] = "Please choose a source and a destination folder.";
-
-bool inTargetRange(double reading) { return reading >= 1 && reading <= kMaxTargetDimension; }
-
-void setConvertCaption(HWND window, const std::string& caption) { setControlText(window, IDC_CONVERT, caption); }
-
-// Converts every accepted entry; returns how many could not be converted.
-int convertFolder(HWND window, const ConversionOptions& run) {
-    // The whole list is taken first: files this run writes into the listed
-    // folder must never be listed and converted again.
-    std::vector<FolderEntry> entries = listFolder(run.sourceFolder);
-
-    // Nothing in the source folder is ever written over, whatever letter
-    // case, drive letter or name the destination reaches it by.
-    std::set<FileIdentity> untouchable;
+// Identities of every entry of the source folder: nothing there is ever
+// written over, whatever letter case, drive letter or link the destination
+// reaches it by.
+std::set<FileIdentity> sourceIdentities(const std::string& folder, const std::vector<FolderEntry>& entries) {
+    std::set<FileIdentity> identities;
     for (const FolderEntry& entry : entries)
-        if (auto identity = identifyFile(joinSourcePath(run.sourceFolder, entry.name))) untouchable.insert(*identity);
-
-    std::set<FileIdentity> written;
-    int notConverted = 0;
-    std::string mark = "   ";
-    for (const FolderEntry& entry : entries) {
-        if (!isConvertibleEntry(entry) || !hasAcceptedExtension(entry.name)) continue;
-        std::string sourcePath = joinSourcePath(run.sourceFolder, entry.name);
-        std::string destinationPath = buildDestinationPath(run.destinationFolder, entry.name,
-                                                           run.useNamingConvention != 0, run.part1, run.part2, run.part3);
-        if (run.lowerCaseNames) destinationPath = toLowerAnsi(destinationPath);
-        mark = nextProgressMark(mark);
-        setConvertCaption(window, "Processing " + mark);
-
-        std::string target =
-            finalDestination(destinationPath, run.outputFormat, run.underscoreWhitespace != 0).path;
-        std::optional<FileIdentity> existing = identifyFile(target);
-        // A source, or an image this run already wrote (two sources mapping
-        // to one name), is never written over.
-        if (existing && (untouchable.count(*existing) || written.count(*existing))) {
-            ++notConverted;
-            continue;
-        }
-        if (!batchConverter(run.height, run.width, sourcePath, destinationPath)) {
-            ++notConverted;
-            continue;
-        }
-        if (auto identity = identifyFile(target)) written.insert(*identity);
-    }
-    return notConverted;
+        if (auto identity = identifyFile(joinSourcePath(folder, entry.name))) identities.insert(*identity);
+    return identities;
 }
 
 }  // namespace
@@ -79,47 +35,44 @@ std::string countMessage(int processed, int notConverted) {
     return text;
 }
 
-void runBatch(HWND window) {
+BatchOutcome convertFolder(const ConversionOptions& run, const ProgressCallback& progress) {
     processedCount = 0;
-    double heightReading = readNumber(controlText(window, IDC_HEIGHT_EDIT));
-    if (!inTargetRange(heightReading)) return showWarning(kSizeWarning);
-    double widthReading = readNumber(controlText(window, IDC_WIDTH_EDIT));
-    if (!inTargetRange(widthReading)) return showWarning(kSizeWarning);
+    // The whole list is taken first: files this run writes into the listed
+    // folder must never be listed and converted again.
+    std::vector<FolderEntry> entries = listFolder(run.sourceFolder);
+    std::set<FileIdentity> untouchable = sourceIdentities(run.sourceFolder, entries);
 
-    std::string sourceFolder = controlText(window, IDC_SOURCE_EDIT);
-    std::string destinationFolder = controlText(window, IDC_DEST_EDIT);
-    // An empty box would list, or write into, the root of the current drive.
-    if (sourceFolder.empty() || destinationFolder.empty()) return showWarning(kFolderWarning);
+    RunOutputFolders outputs;
+    // Outputs of this run by folded path: a second source mapping to one
+    // name (a.jpg and a.gif to GIF) never replaces the first one's image.
+    std::set<std::string> written;
+    BatchOutcome outcome;
+    std::string mark = "   ";
+    for (const FolderEntry& entry : entries) {
+        if (!isConvertibleEntry(entry) || !hasAcceptedExtension(entry.name)) continue;
+        std::string sourcePath = joinSourcePath(run.sourceFolder, entry.name);
+        std::string destinationPath = buildDestinationPath(run.destinationFolder, entry.name,
+                                                           run.useNamingConvention != 0, run.part1, run.part2, run.part3);
+        if (run.lowerCaseNames) destinationPath = toLowerAnsi(destinationPath);
+        mark = nextProgressMark(mark);
+        progress(mark);
 
-    ConversionOptions& run = conversionOptions;
-    run.qualityLevel = static_cast<int>(SendDlgItemMessageA(window, IDC_QUALITY_SLIDER, TBM_GETPOS, 0, 0));
-    enableControl(window, IDC_SOURCE_BROWSE, false);
-    enableControl(window, IDC_DEST_BROWSE, false);
-    enableControl(window, IDC_CONVERT, false);
-    setConvertCaption(window, "Processing    ");
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-
-    run.sourceFolder = sourceFolder;
-    run.destinationFolder = destinationFolder;
-    // The window handles no input during a run, so what the boxes hold now is
-    // what every entry would read.
-    run.height = roundHalfEven(heightReading);
-    run.width = roundHalfEven(widthReading);
-    run.lowerCaseNames = checkState(window, IDC_LOWER_CASE) == BST_CHECKED ? 1 : 0;
-    if (run.useNamingConvention) {
-        run.part1 = controlText(window, IDC_PART1_EDIT);
-        run.part2 = controlText(window, IDC_PART2_EDIT);
-        run.part3 = controlText(window, IDC_PART3_EDIT);
+        std::string target =
+            finalDestination(destinationPath, run.outputFormat, run.underscoreWhitespace != 0).path;
+        std::string key = foldedName(target);
+        bool refused = written.count(key) > 0;
+        // Only a name the folder may already hold can reach a source; a name
+        // the listing did not show is new, and needs no lookup.
+        if (!refused && outputs.folderOf(target).mayHold(namePart(target))) {
+            std::optional<FileIdentity> existing = identifyFile(target);
+            refused = existing && untouchable.count(*existing) > 0;
+        }
+        if (refused || !batchConverter(run.height, run.width, sourcePath, destinationPath)) {
+            ++outcome.notConverted;
+            continue;
+        }
+        written.insert(key);
     }
-    SetCursor(LoadCursorA(nullptr, IDC_WAIT));
-
-    int notConverted = convertFolder(window, run);
-
-    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
-    enableControl(window, IDC_SOURCE_BROWSE, true);
-    enableControl(window, IDC_DEST_BROWSE, true);
-    setConvertCaption(window, "&Convert");
-    enableControl(window, IDC_CONVERT, true);
-    showInformation(countMessage(processedCount, notConverted));
-    focusControl(window, IDC_CONVERT);
+    outcome.processed = processedCount;
+    return outcome;
 }

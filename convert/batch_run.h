@@ -1,14 +1,26 @@
 #pragma once
-// The work of the Convert button: every JPEG and GIF of the source folder
-// resized into the destination folder.
-#include <windows.h>
-
+// The batch run over one folder: every accepted entry of the source folder
+// converted into the destination. Plain C++: no window; the caller shows the
+// progress and the outcome.
+#include <functional>
 #include <string>
 
-// Checks the size boxes and folders, locks the buttons, converts every
-// accepted entry with a progress mark on the Convert button, restores the
-// window and shows how many images were written (and how many were not).
-void runBatch(HWND window);
+#include "convert/conversion_options.h"
+
+struct BatchOutcome {
+    int processed = 0;
+    int notConverted = 0;
+};
+
+// Called once per accepted entry, before it is converted, with the next
+// three-character progress mark ("   " -> ".  " -> ".. " -> "..." -> "   ").
+using ProgressCallback = std::function<void(const std::string& mark)>;
+
+// Lists the source folder first, then converts every accepted entry with the
+// options of `run` (height and width already checked and rounded). Never
+// writes over a file of the source folder, nor twice over one output of the
+// run. Resets processedCount; returns what was written and what was not.
+BatchOutcome convertFolder(const ConversionOptions& run, const ProgressCallback& progress);
 
 // The conversion the batch run calls per image; convertImage unless a test
 // puts an observer in front of it.

@@ -8,7 +8,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-#include <sys/stat.h>
 
 #include "convert/conversion_options.h"
 #include "convert/gif_check.h"
@@ -16,6 +15,7 @@
 #include "convert/library_path.h"
 #include "convert/naming.h"
 #include "convert/target_size.h"
+#include "convert/whole_file.h"
 
 namespace {
 
@@ -82,17 +82,30 @@ Bitmap loadImage(ImageKind kind, const std::string& path) {
     return loadJpeg(path, *bytes);
 }
 
-bool fileExists(const std::string& path) {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0;
+// A greyscale JPEG loads as 8 bits, and the Wu colour reduction takes only
+// 24-bit images: such images take the colour images' road to GIF.
+Bitmap reducedForGif(FIBITMAP* rescaled) {
+    if (FreeImage_GetBPP(rescaled) == 24) return Bitmap(FreeImage_ColorQuantize(rescaled, FIQ_WUQUANT));
+    Bitmap colour(FreeImage_ConvertTo24Bits(rescaled));
+    return colour ? Bitmap(FreeImage_ColorQuantize(colour.get(), FIQ_WUQUANT)) : nullptr;
 }
 
+// The encoded file, made in memory so that it reaches the disk whole or not
+// at all (writeWholeFile); the bytes are FreeImage's own.
 bool saveImage(ImageKind kind, FIBITMAP* rescaled, const std::string& path, int qualityLevel) {
+    Memory encoded(FreeImage_OpenMemory(nullptr, 0));
+    if (!encoded) return false;
+    bool saved;
     if (kind == ImageKind::Gif) {
-        Bitmap reduced(FreeImage_ColorQuantize(rescaled, FIQ_WUQUANT));
-        return reduced && FreeImage_Save(FIF_GIF, reduced.get(), path.c_str(), GIF_DEFAULT);
+        Bitmap reduced = reducedForGif(rescaled);
+        saved = reduced && FreeImage_SaveToMemory(FIF_GIF, reduced.get(), encoded.get(), GIF_DEFAULT);
+    } else {
+        saved = FreeImage_SaveToMemory(FIF_JPEG, rescaled, encoded.get(), jpegQualityFlag(qualityLevel));
     }
-    return FreeImage_Save(FIF_JPEG, rescaled, path.c_str(), jpegQualityFlag(qualityLevel));
+    BYTE* bytes = nullptr;
+    DWORD size = 0;
+    if (!saved || !FreeImage_AcquireMemory(encoded.get(), &bytes, &size) || size == 0) return false;
+    return writeWholeFile(path, bytes, size);
 }
 
 }  // namespace
@@ -104,8 +117,7 @@ bool convertImage(int height, int width, const std::string& sourcePath,
         finalDestination(destinationPath, options.outputFormat, options.underscoreWhitespace != 0);
     if (sourcePath.size() > kMaxPathBytes || destination.path.size() > kMaxPathBytes) return false;
     std::optional<std::string> sourceFile = toLibraryPath(sourcePath);
-    std::optional<std::string> destinationFile = toLibraryPath(destination.path);
-    if (!sourceFile || !destinationFile) return false;
+    if (!sourceFile) return false;
 
     Bitmap loaded = loadImage(imageKindOf(sourcePath), *sourceFile);
     unsigned sourceWidth = FreeImage_GetWidth(loaded.get());
@@ -118,13 +130,7 @@ bool convertImage(int height, int width, const std::string& sourcePath,
     Bitmap rescaled(FreeImage_Rescale(loaded.get(), size->width, size->height, FILTER_BILINEAR));
     if (!rescaled) return false;
 
-    bool existedBefore = fileExists(*destinationFile);
-    if (!saveImage(destination.kind, rescaled.get(), *destinationFile, options.qualityLevel)) {
-        // A failed save can leave a truncated file; remove it only when this
-        // call created it, never a file that was there before.
-        if (!existedBefore) std::remove(destinationFile->c_str());
-        return false;
-    }
+    if (!saveImage(destination.kind, rescaled.get(), destination.path, options.qualityLevel)) return false;
     ++processedCount;
     return true;
 }

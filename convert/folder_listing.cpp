@@ -29,7 +29,7 @@ bool isDotEntry(const char* name) {
 
 }  // namespace
 
-std::vector<FolderEntry> listFolder(const std::string& folder) {
+std::optional<std::vector<FolderEntry>> tryListFolder(const std::string& folder) {
     std::vector<FolderEntry> entries;
     std::string pattern = folder + "\\*.*";
     WIN32_FIND_DATAA data;
@@ -39,13 +39,19 @@ std::vector<FolderEntry> listFolder(const std::string& folder) {
         first = FindFirstFileA(pattern.c_str(), &data);
     }
     FindHandle search(first);
-    if (search.get() == INVALID_HANDLE_VALUE) return entries;
+    // Even an empty folder yields "." and "..": failing here means the
+    // folder could not be read, not that it holds nothing.
+    if (search.get() == INVALID_HANDLE_VALUE) return std::nullopt;
     for (;;) {
         if (!isDotEntry(data.cFileName)) entries.push_back({data.cFileName, data.dwFileAttributes});
         QuietErrorMode quiet;
         if (!FindNextFileA(search.get(), &data)) break;
     }
     return entries;
+}
+
+std::vector<FolderEntry> listFolder(const std::string& folder) {
+    return tryListFolder(folder).value_or(std::vector<FolderEntry>());
 }
 
 bool isConvertibleEntry(const FolderEntry& entry) {

@@ -1,6 +1,7 @@
 #pragma once
 // The entries of one folder (not of its subfolders), in the order the file
 // system returns them.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,10 @@ struct FolderEntry {
 // system call runs with critical-error boxes off, so a drive without a medium
 // lists nothing instead of asking the user.
 std::vector<FolderEntry> listFolder(const std::string& folder);
+
+// The same, or no value when the folder cannot be listed (missing, not a
+// folder, pattern too long): an empty vector then says the folder is empty.
+std::optional<std::vector<FolderEntry>> tryListFolder(const std::string& folder);
 
 // Entries a run converts: not folders, not hidden, not system files.
 bool isConvertibleEntry(const FolderEntry& entry);

@@ -1,27 +1,12 @@
 #include "settings/settings.h"
 
-#include <commctrl.h>
-
-#include "convert/conversion_options.h"
-#include "convert/text_rules.h"
 #include "settings/registry_store.h"
-#include "ui/control_access.h"
 #include "ui/control_ids.h"
-#include "ui/message_box.h"
 
 namespace {
 
-enum class SettingKind { Text, Check, Format, Quality };
-
-struct SettingRow {
-    const char* name;
-    const char* defaultText;
-    int controlId;
-    SettingKind kind;
-};
-
 // In load order.
-const SettingRow kSettingRows[] = {
+const std::vector<SettingRow> kSettingRows = {
     {"Source", "", IDC_SOURCE_EDIT, SettingKind::Text},
     {"Destination", "", IDC_DEST_EDIT, SettingKind::Text},
     {"Height", "240", IDC_HEIGHT_EDIT, SettingKind::Text},
@@ -40,40 +25,6 @@ const SettingRow kSettingRows[] = {
 // Width is written before height, unlike the load order.
 const int kSaveOrder[] = {0, 1, 3, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12};
 
-struct FormatButton {
-    const char* text;
-    int buttonId;
-    OutputFormat format;
-};
-
-const FormatButton kFormatButtons[] = {
-    {"0", IDC_FORMAT_UNCHANGED, Unchanged},
-    {"1", IDC_FORMAT_GIF, Gif},
-    {"2", IDC_FORMAT_JPEG, Jpeg},
-};
-
-std::string readRow(const SettingRow& row) {
-    const SettingsLocation& location = settingsLocation();
-    return readSetting(location.root, location.keyPath, row.name, row.defaultText);
-}
-
-const SettingRow& rowNamed(const std::string& name) {
-    for (const SettingRow& row : kSettingRows)
-        if (name == row.name) return row;
-    return kSettingRows[0];
-}
-
-std::string savedText(HWND window, const SettingRow& row) {
-    switch (row.kind) {
-        case SettingKind::Text: return controlText(window, row.controlId);
-        case SettingKind::Check: return decimalText(checkState(window, row.controlId));
-        case SettingKind::Format: return decimalText(conversionOptions.outputFormat);
-        case SettingKind::Quality:
-            return decimalText(SendDlgItemMessageA(window, row.controlId, TBM_GETPOS, 0, 0));
-    }
-    return std::string();
-}
-
 }  // namespace
 
 SettingsLocation& settingsLocation() {
@@ -81,51 +32,30 @@ SettingsLocation& settingsLocation() {
     return location;
 }
 
-void loadSettings(HWND window) {
-    for (const SettingRow& row : kSettingRows) {
-        if (row.kind == SettingKind::Text) {
-            setControlText(window, row.controlId, readRow(row));
-        } else if (row.kind == SettingKind::Check) {
-            // A two-state box cannot show other numbers: any non-zero state
-            // checks it, as a non-zero flag means "set" everywhere else.
-            int state = roundHalfEven(readNumber(readRow(row)));
-            SendDlgItemMessageA(window, row.controlId, BM_SETCHECK, state != 0 ? BST_CHECKED : BST_UNCHECKED, 0);
-        }
-    }
+const std::vector<SettingRow>& settingRows() { return kSettingRows; }
+
+const SettingRow& settingRowNamed(const std::string& name) {
+    for (const SettingRow& row : kSettingRows)
+        if (name == row.name) return row;
+    return kSettingRows[0];
 }
 
-void loadFileFormatSetting(HWND window) {
-    std::string text = readRow(rowNamed("FileFormat"));
-    for (const FormatButton& button : kFormatButtons) {
-        if (text == button.text) {
-            CheckRadioButton(window, IDC_FORMAT_UNCHANGED, IDC_FORMAT_JPEG, button.buttonId);
-            conversionOptions.outputFormat = button.format;
-        }
-    }
+std::string readSavedSetting(const SettingRow& row) {
+    const SettingsLocation& location = settingsLocation();
+    return readSetting(location.root, location.keyPath, row.name, row.defaultText);
 }
 
-void loadImageQualitySetting(HWND window) {
-    int position = roundHalfEven(readNumber(readRow(rowNamed("ImageQuality"))));
-    SendDlgItemMessageA(window, IDC_QUALITY_SLIDER, TBM_SETPOS, TRUE, position);
-}
-
-void saveSettings(HWND window) {
+bool writeSavedSettings(const std::function<std::string(const SettingRow&)>& textOf) {
     const SettingsLocation& location = settingsLocation();
     bool allWritten = true;
     for (int index : kSaveOrder) {
         const SettingRow& row = kSettingRows[index];
-        allWritten = writeSetting(location.root, location.keyPath, row.name, savedText(window, row)) && allWritten;
+        allWritten = writeSetting(location.root, location.keyPath, row.name, textOf(row)) && allWritten;
     }
-    if (allWritten)
-        showInformation("Settings are saved!");
-    else
-        showWarning("Settings could not be saved!");
+    return allWritten;
 }
 
-void removeSettings(HWND) {
+bool removeSavedSettings() {
     const SettingsLocation& location = settingsLocation();
-    if (deleteSettingsKey(location.root, location.keyPath))
-        showInformation("Settings are removed!");
-    else
-        showWarning("Settings could not be removed!");
+    return deleteSettingsKey(location.root, location.keyPath);
 }

@@ -1,8 +1,13 @@
 #pragma once
-// The thirteen saved options of the main window, under HKEY_CLASSES_ROOT.
+// The thirteen saved options of the main window, under HKEY_CLASSES_ROOT:
+// which value goes with which control, and reading, writing and removing
+// them. The window's side (filling and reading the controls, the messages)
+// is in ui/settings_form.
 #include <windows.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 // Where the options live. Tests may point it elsewhere; the program never does.
 struct SettingsLocation {
@@ -11,19 +16,27 @@ struct SettingsLocation {
 };
 SettingsLocation& settingsLocation();
 
-// Rows 1 to 11 into the controls: the folder, size and prefix texts and the
-// four check boxes.
-void loadSettings(HWND window);
+enum class SettingKind { Text, Check, Format, Quality };
 
-// "FileFormat": "0", "1" or "2" checks its format button and sets
-// outputFormat; any other text changes nothing.
-void loadFileFormatSetting(HWND window);
+struct SettingRow {
+    const char* name;
+    const char* defaultText;
+    int controlId;  // 0 for FileFormat, which three buttons show
+    SettingKind kind;
+};
 
-// "ImageQuality": the rounded number becomes the trackbar position.
-void loadImageQualitySetting(HWND window);
+// The thirteen rows, in load order.
+const std::vector<SettingRow>& settingRows();
 
-// Writes all thirteen values, then confirms or warns.
-void saveSettings(HWND window);
+// The row of that value name.
+const SettingRow& settingRowNamed(const std::string& name);
 
-// Deletes the key, then confirms or warns.
-void removeSettings(HWND window);
+// The saved text of the row, or its default when it cannot be read.
+std::string readSavedSetting(const SettingRow& row);
+
+// Writes every row's text (textOf) in save order, Width before Height.
+// False when any write failed.
+bool writeSavedSettings(const std::function<std::string(const SettingRow&)>& textOf);
+
+// Deletes the key; false when it exists and could not be deleted.
+bool removeSavedSettings();

@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "convert/batch_run.h"
 #include "convert/conversion_options.h"
 #include "convert/text_rules.h"
-#include "settings/settings.h"
 #include "ui/control_access.h"
 #include "ui/control_ids.h"
+#include "ui/convert_command.h"
 #include "ui/folder_picker.h"
 #include "ui/message_box.h"
+#include "ui/settings_form.h"
 
 const char kAboutText[] =
     "Pixmere\r\nVersion 1.0\r\n\r\nImage Converter and Resizer\r\n\r\n"

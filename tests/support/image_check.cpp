@@ -29,11 +29,11 @@ std::string shellQuoted(const std::string& text) {
 DecodedImage identifyImage(const std::string& unixPath) {
     // -regard-warnings turns a damaged stream into a failure; "[0]" reads the
     // first frame only, so an animated GIF reports one size.
-    std::string output = commandOutput("identify -regard-warnings -format '%m %w %h %Q\\n' " +
+    std::string output = commandOutput("identify -regard-warnings -format '%m %w %h %Q %[type]\\n' " +
                                        shellQuoted(unixPath + "[0]") + " 2>/dev/null");
     DecodedImage image;
     std::istringstream in(output);
-    if (!(in >> image.kind >> image.width >> image.height >> image.quality)) return DecodedImage{};
+    if (!(in >> image.kind >> image.width >> image.height >> image.quality >> image.type)) return DecodedImage{};
     return image;
 }
 

@@ -8,6 +8,7 @@ struct DecodedImage {
     unsigned width = 0;
     unsigned height = 0;
     int quality = 0;  // JPEG quality estimated by ImageMagick
+    std::string type;  // "Grayscale" when every pixel is grey, "Palette", "TrueColor", ...
 };
 
 // Decodes the whole file with ImageMagick; kind is empty when that fails.

@@ -58,3 +58,14 @@ int runShell(const std::string& command) {
     int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+void killProcess(int processId) {
+    kill(processId, SIGKILL);
+    waitpid(processId, nullptr, 0);
+}
+
+bool mountTmpfs(const std::string& path, const std::string& options) {
+    return runShell("mount -t tmpfs -o " + options + " pixmere-test '" + path + "' 2>/dev/null") == 0;
+}
+
+void unmount(const std::string& path) { runShell("umount '" + path + "' 2>/dev/null"); }

@@ -13,3 +13,12 @@ long peakResidentMebibytes();
 
 // Runs a shell command; its exit code.
 int runShell(const std::string& command);
+
+// Ends the process at once (SIGKILL, as a power cut or "End task" would) and
+// waits until it is gone.
+void killProcess(int processId);
+
+// A small tmpfs (mount options such as "ro,size=1m") over the folder; false
+// where this machine does not allow mounting.
+bool mountTmpfs(const std::string& path, const std::string& options);
+void unmount(const std::string& path);

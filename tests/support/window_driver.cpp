@@ -5,6 +5,7 @@
 #include <aclapi.h>
 #include <commctrl.h>
 #include <shlobj.h>
+#include <tlhelp32.h>
 
 #include "convert/batch_run.h"
 #include "convert/convert_image.h"
@@ -326,6 +327,34 @@ std::vector<ShownBox> shownBoxes() { return boxes; }
 void clearShownBoxes() { boxes.clear(); }
 void setPickerAnswer(const std::string& folder) { pickerAnswer = folder; }
 std::vector<ShownPicker> shownPickers() { return pickers; }
+
+bool pressConvertInOtherPixmere(int timeoutMilliseconds) {
+    for (int waited = 0; waited <= timeoutMilliseconds; waited += 20) {
+        HWND other = FindWindowA(nullptr, "Pixmere");
+        DWORD owner = 0;
+        if (other) GetWindowThreadProcessId(other, &owner);
+        HWND button = other ? GetDlgItem(other, IDC_CONVERT) : nullptr;
+        if (button && owner != GetCurrentProcessId() && IsWindowEnabled(button))
+            return PostMessageA(other, WM_COMMAND, MAKEWPARAM(IDC_CONVERT, BN_CLICKED),
+                                reinterpret_cast<LPARAM>(button)) != FALSE;
+        Sleep(20);
+    }
+    return false;
+}
+
+unsigned long otherLiveProcessId() {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return 0;
+    PROCESSENTRY32 entry;
+    entry.dwSize = sizeof entry;
+    unsigned long found = 0;
+    for (BOOL more = Process32First(snapshot, &entry); more && !found; more = Process32Next(snapshot, &entry))
+        if (entry.th32ProcessID != GetCurrentProcessId() && entry.th32ProcessID != 0) found = entry.th32ProcessID;
+    CloseHandle(snapshot);
+    return found;
+}
+
+unsigned long ownProcessId() { return GetCurrentProcessId(); }
 
 void observeConversions() {
     conversions.clear();

@@ -123,6 +123,15 @@ void observeConversions();
 void setBeforeConversion(void (*hook)(std::size_t index, const std::string& sourcePath));
 std::vector<ConversionCall> conversionCalls();
 
+// Another Pixmere process (the real program started by a test): waits up to
+// the time for its window, then presses its Convert button. False when no
+// such window appeared.
+bool pressConvertInOtherPixmere(int timeoutMilliseconds);
+// The Wine id of a running process other than this one (0 when none).
+unsigned long otherLiveProcessId();
+// This process's Wine id.
+unsigned long ownProcessId();
+
 // The saved settings in HKEY_CLASSES_ROOT\pixmere.
 void removeStoredSettings();
 void storeSetting(const std::string& name, const std::string& text);

@@ -257,3 +257,36 @@ TEST_F(BatchRunTest, ALongDestinationPathStillNeverReachesASource) {
     expectInformationShown("0 image(s) processed.\r\n1 file(s) could not be converted.");
     EXPECT_EQ(readBytes(in.unixPath("a.jpg")), before);
 }
+
+TEST_F(BatchRunTest, AFolderOfThousandsWritesEveryOutputOnceAndReplacesEarlierOnesInAnyCase) {
+    const int count = 3000;
+    writeTestImage(in.unixPath("seed.jpg"), 8, 6);
+    std::vector<unsigned char> seed = readBytes(in.unixPath("seed.jpg"));
+    std::filesystem::remove(in.unixPath("seed.jpg"));
+    std::set<std::string> expected;
+    for (int i = 0; i < count; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "IMG_%04d.JPG", i);
+        writeBytes(in.unixPath(name), seed);
+        std::string lower = name;
+        std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
+        expected.insert(lower);
+    }
+    // Earlier outputs at two of the names: one in the very letters this run
+    // writes, one in other letters (the same file to Windows).
+    writeTestImage(out.unixPath("img_0007.jpg"), 30, 30);
+    writeTestImage(out.unixPath("IMG_0008.JPG"), 30, 30);
+    expected.erase("img_0008.jpg");
+    expected.insert("IMG_0008.JPG");
+
+    openWithFolders(in.windowsPath(), out.windowsPath());
+    driver::setText(IDC_WIDTH_EDIT, "16");
+    pressConvert();
+    expectInformationShown(std::to_string(count) + " image(s) processed.");
+    std::vector<std::string> written = folderEntries(out.unixPath());
+    EXPECT_EQ(std::set<std::string>(written.begin(), written.end()), expected);
+    EXPECT_EQ(written.size(), static_cast<std::size_t>(count));
+    for (const char* replaced : {"img_0007.jpg", "IMG_0008.JPG"})
+        EXPECT_EQ(identifyImage(out.unixPath(replaced)).width, 16u) << replaced;
+    EXPECT_EQ(folderEntries(in.unixPath()).size(), static_cast<std::size_t>(count));
+}

@@ -75,12 +75,6 @@ Outcome convertAndCheck(const std::string& sourceFolder, const std::string& outp
     return outcome;
 }
 
-bool mountTmpfs(const std::string& path, const std::string& options) {
-    return runShell("mount -t tmpfs -o " + options + " pixmere-test '" + path + "' 2>/dev/null") == 0;
-}
-
-void unmount(const std::string& path) { runShell("umount '" + path + "' 2>/dev/null"); }
-
 }  // namespace
 
 class RobustnessTest : public UiTest {

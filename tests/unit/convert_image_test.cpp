@@ -2,6 +2,8 @@
 // decoded again with ImageMagick.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "convert/conversion_options.h"
 #include "convert/convert_image.h"
 #include "convert/jpeg_check.h"
@@ -125,14 +127,33 @@ TEST_F(ConvertImageTest, RefusedHeightAndOverlongPathsWriteNothing) {
     EXPECT_EQ(processedCount, 0);
 }
 
-TEST_F(ConvertImageTest, GifOutputOfAGreyscaleJpegIsReportedNotWritten) {
-    // FreeImage's colour reduction takes 24-bit images only: the image is
-    // reported as not converted instead of leaving an empty GIF behind.
-    copyFile(testdataPath("good/hopper_gray.jpg"), folder.unixPath("g.jpg"));
-    conversionOptions.outputFormat = Gif;
-    EXPECT_FALSE(convertImage(1, 64, folder.windowsPath("g.jpg"), folder.windowsPath("g.jpg")));
-    EXPECT_FALSE(fileExists(folder.unixPath("g.gif")));
-    EXPECT_EQ(processedCount, 0);
+TEST_F(ConvertImageTest, GreyscaleJpegsBecomeGreyGifsAndStayGreyscaleJpegs) {
+    // FreeImage loads these as 8-bit images, which its colour reduction
+    // refuses; they must take the colour images' road to GIF.
+    ASSERT_EQ(std::system(("convert -size 640x480 gradient:black-white -colorspace Gray -type Grayscale "
+                           "-quality 90 '" + folder.unixPath("made_gray.jpg") + "'").c_str()), 0);
+    copyFile(testdataPath("good/hopper_gray.jpg"), folder.unixPath("hopper_gray.jpg"));
+    struct Case { const char* source; int format; const char* output; const char* kind; unsigned width, height; };
+    const Case cases[] = {
+        {"made_gray.jpg", Gif, "made_gray.gif", "GIF", 64, 48},
+        {"hopper_gray.jpg", Gif, "hopper_gray.gif", "GIF", 64, 64},
+        {"made_gray.jpg", Jpeg, "made_gray.jpg", "JPEG", 64, 48},
+        {"hopper_gray.jpg", Unchanged, "hopper_gray.jpg", "JPEG", 64, 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.source) + " -> " + c.output);
+        TestFolder out("gray-out");
+        conversionOptions.outputFormat = c.format;
+        processedCount = 0;
+        EXPECT_TRUE(convertImage(1, 64, folder.windowsPath(c.source), out.windowsPath(c.source)));
+        EXPECT_EQ(processedCount, 1);
+        EXPECT_EQ(folderEntries(out.unixPath()), std::vector<std::string>{c.output});
+        DecodedImage image = identifyImage(out.unixPath(c.output));
+        EXPECT_EQ(image.kind, c.kind);
+        EXPECT_EQ(image.width, c.width);
+        EXPECT_EQ(image.height, c.height);
+        EXPECT_EQ(image.type, "Grayscale");
+    }
 }
 
 TEST_F(ConvertImageTest, ValidFilesConvertExactlyAsBareFreeImageDoes) {

@@ -1,0 +1,82 @@
+#include "convert/whole_file.h"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "convert/ansi_case.h"
+#include "convert/error_mode.h"
+#include "convert/native_write.h"
+#include "convert/run_output_folders.h"
+#include "convert/temporary_name.h"
+#include "convert/wide_path.h"
+
+namespace {
+
+class FileHandle {
+public:
+    explicit FileHandle(HANDLE handle) : handle_(handle) {}
+    ~FileHandle() { close(); }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+    HANDLE get() const { return handle_; }
+    bool close() {
+        if (!valid()) return true;
+        bool closed = CloseHandle(handle_) != FALSE;
+        handle_ = INVALID_HANDLE_VALUE;
+        return closed;
+    }
+
+private:
+    HANDLE handle_;
+};
+
+bool writeAll(HANDLE file, const unsigned char* bytes, std::size_t size) {
+    while (size > 0) {
+        DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+        DWORD written = 0;
+        if (!WriteFile(file, bytes, chunk, &written, nullptr) || written == 0) return false;
+        bytes += written;
+        size -= written;
+    }
+    return true;
+}
+
+bool writeThroughWin32(const std::string& targetPath, const std::string& temporaryName,
+                       const unsigned char* bytes, std::size_t size) {
+    std::vector<WCHAR> target = widePath(targetPath);
+    std::vector<WCHAR> temporary = widePath(folderPart(targetPath) + "\\" + temporaryName);
+    if (target.empty() || temporary.empty()) return false;
+    QuietErrorMode quiet;
+    FileHandle file(CreateFileW(temporary.data(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_HIDDEN, nullptr));
+    if (!file.valid()) return false;
+    // Flushed before the move: after a power cut the target must not name
+    // blocks that never reached the disk.
+    bool whole = writeAll(file.get(), bytes, size) && FlushFileBuffers(file.get());
+    whole = file.close() && whole;
+    // The output itself is an ordinary file; only the temporary is hidden. A
+    // file system that keeps no attributes has nothing to clear.
+    if (whole) SetFileAttributesW(temporary.data(), FILE_ATTRIBUTE_NORMAL);
+    if (whole && MoveFileExW(temporary.data(), target.data(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    DeleteFileW(temporary.data());
+    return false;
+}
+
+}  // namespace
+
+bool writeWholeFile(const std::string& targetPath, const unsigned char* bytes, std::size_t size) {
+    static unsigned long sequence = 0;
+    std::string temporaryName = temporaryFileName(GetCurrentProcessId(), ++sequence);
+    if (RunOutputFolders* run = activeRunOutputFolders()) {
+        OutputFolder& folder = run->folderOf(targetPath);
+        std::string name = namePart(targetPath);
+        if (std::optional<bool> written = writeWholeFileNatively(folder, name, temporaryName, bytes, size)) {
+            if (*written) folder.foldedNames.insert(foldedName(name));
+            return *written;
+        }
+    }
+    return writeThroughWin32(targetPath, temporaryName, bytes, size);
+}
