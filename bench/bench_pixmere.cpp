@@ -1,7 +1,7 @@
 // Pixmere itself, timed through its real window: the main window is built as
 // the program builds it, Convert is pressed, and the time runs until the
 // count message appears. Prints one line: "seconds=S peak_mib=M message=...".
-//   wine bench_pixmere.exe.so SOURCE_FOLDER DESTINATION_FOLDER   (Windows paths)
+//   wine bench_pixmere.exe.so SOURCE_FOLDER DESTINATION_FOLDER [WIDTH]   (Windows paths)
 #include <windows.h>
 #include <commctrl.h>
 #include <objbase.h>
@@ -55,8 +55,8 @@ long peakResidentMebibytes() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: bench_pixmere SOURCE DESTINATION\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: bench_pixmere SOURCE DESTINATION [WIDTH]\n");
         return 2;
     }
     CoInitialize(nullptr);
@@ -67,6 +67,7 @@ int main(int argc, char** argv) {
     deleteSettingsKey(where.root, where.keyPath);
     writeSetting(where.root, where.keyPath, "Source", argv[1]);
     writeSetting(where.root, where.keyPath, "Destination", argv[2]);
+    if (argc == 4) writeSetting(where.root, where.keyPath, "Width", argv[3]);
 
     HWND window = createMainWindow(handleMainWindowMessage);
     hook = SetWindowsHookExA(WH_CBT, watch, nullptr, GetCurrentThreadId());
