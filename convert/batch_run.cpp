@@ -8,6 +8,7 @@
 #include "convert/file_identity.h"
 #include "convert/folder_listing.h"
 #include "convert/naming.h"
+#include "convert/native_write.h"
 #include "convert/run_output_folders.h"
 #include "convert/text_rules.h"
 
@@ -61,9 +62,10 @@ BatchOutcome convertFolder(const ConversionOptions& run, const ProgressCallback&
             finalDestination(destinationPath, run.outputFormat, run.underscoreWhitespace != 0).path;
         std::string key = foldedName(target);
         bool refused = written.count(key) > 0;
-        // Only a name the folder may already hold can reach a source; a name
-        // the listing did not show is new, and needs no lookup.
-        if (!refused && outputs.folderOf(target).mayHold(namePart(target))) {
+        // A name the run's listing shows to be new, written the platform's
+        // own way, reaches no existing file and needs no lookup; any other
+        // may name a source by another letter case, drive or link.
+        if (!refused && !writesNatively(outputs.folderOf(target), namePart(target))) {
             std::optional<FileIdentity> existing = identifyFile(target);
             refused = existing && untouchable.count(*existing) > 0;
         }

@@ -45,11 +45,13 @@ std::optional<std::string> unixFileName(const std::string& name) {
 
 }  // namespace
 
-std::optional<bool> writeWholeFileNatively(const OutputFolder& folder, const std::string& name,
-                                           const std::string& temporaryName, const unsigned char* bytes,
-                                           std::size_t size) {
-    if (!folder.listed || !folder.libraryPath || folder.mayHold(name)) return std::nullopt;
+bool writesNatively(const OutputFolder& folder, const std::string& name) {
+    return folder.listed && folder.libraryPath && !folder.mayHold(name) && unixFileName(name).has_value();
+}
+
+bool writeWholeFileNatively(const OutputFolder& folder, const std::string& name, const std::string& temporaryName,
+                            const unsigned char* bytes, std::size_t size) {
     std::optional<std::string> unixName = unixFileName(name);
-    if (!unixName) return std::nullopt;
-    return writeWholeFilePosix(*folder.libraryPath, temporaryName, *unixName, bytes, size);
+    return unixName && folder.libraryPath &&
+           writeWholeFilePosix(*folder.libraryPath, temporaryName, *unixName, bytes, size);
 }

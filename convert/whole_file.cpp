@@ -73,9 +73,10 @@ bool writeWholeFile(const std::string& targetPath, const unsigned char* bytes, s
     if (RunOutputFolders* run = activeRunOutputFolders()) {
         OutputFolder& folder = run->folderOf(targetPath);
         std::string name = namePart(targetPath);
-        if (std::optional<bool> written = writeWholeFileNatively(folder, name, temporaryName, bytes, size)) {
-            if (*written) folder.foldedNames.insert(foldedName(name));
-            return *written;
+        if (writesNatively(folder, name)) {
+            bool written = writeWholeFileNatively(folder, name, temporaryName, bytes, size);
+            if (written) folder.foldedNames.insert(foldedName(name));
+            return written;
         }
     }
     return writeThroughWin32(targetPath, temporaryName, bytes, size);
