@@ -4,16 +4,45 @@
 
 #include <vector>
 
+#include "convert/utf8_text.h"
 #include "convert/wide_path.h"
 
+namespace {
+
+// Letters outside the Basic Multilingual Plane have no case mapping in the
+// system's single-unit tables, so they stay as they are.
+char32_t upperLetter(char32_t c) {
+    if (c > 0xFFFF) return c;
+    WCHAR unit = static_cast<WCHAR>(c);
+    CharUpperBuffW(&unit, 1);
+    return unit;
+}
+
+char32_t lowerLetter(char32_t c) {
+    if (c > 0xFFFF) return c;
+    WCHAR unit = static_cast<WCHAR>(c);
+    CharLowerBuffW(&unit, 1);
+    return unit;
+}
+
+}  // namespace
+
+bool ansiCodePageIsUtf8() { return GetACP() == CP_UTF8; }
+
 std::string toUpperAnsi(std::string text) {
+    if (ansiCodePageIsUtf8()) return mapUtf8SameLength(text, upperLetter);
     if (!text.empty()) CharUpperBuffA(&text[0], static_cast<DWORD>(text.size()));
     return text;
 }
 
 std::string toLowerAnsi(std::string text) {
+    if (ansiCodePageIsUtf8()) return mapUtf8SameLength(text, lowerLetter);
     if (!text.empty()) CharLowerBuffA(&text[0], static_cast<DWORD>(text.size()));
     return text;
+}
+
+std::string cutAnsiText(const std::string& text, std::size_t maxBytes) {
+    return text.substr(0, ansiCodePageIsUtf8() ? utf8CutLength(text, maxBytes) : maxBytes);
 }
 
 std::string foldedName(const std::string& name) {

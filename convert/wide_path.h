@@ -9,6 +9,9 @@
 // converted.
 std::vector<WCHAR> wideText(const std::string& text);
 
+// UTF-16 text in the code page's form; empty when it cannot be converted.
+std::string ansiText(const WCHAR* wide);
+
 // A path's wide form; beyond MAX_PATH with the "\\?\" prefix, so that a long
 // path is reached as surely as FreeImage would reach it.
 std::vector<WCHAR> widePath(const std::string& path);

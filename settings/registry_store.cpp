@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "convert/ansi_case.h"
+
 namespace {
 
 class RegistryKey {
@@ -23,7 +25,9 @@ std::string stripBackslashes(const std::string& path) {
     return path.substr(first, path.find_last_not_of('\\') - first + 1);
 }
 
-std::string cut(const std::string& text) { return text.substr(0, kMaxSettingLength); }
+// A UTF-8 text is cut before the character that would cross the limit, so a
+// saved value never ends in half a letter.
+std::string cut(const std::string& text) { return cutAnsiText(text, kMaxSettingLength); }
 
 }  // namespace
 

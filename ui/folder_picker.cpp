@@ -2,6 +2,8 @@
 
 #include <shlobj.h>
 
+#include "convert/wide_path.h"
+
 std::string pickFolder(HWND owner, const char* title) {
     BROWSEINFOA info = {};
     info.hwndOwner = owner;
@@ -9,8 +11,11 @@ std::string pickFolder(HWND owner, const char* title) {
     info.ulFlags = BIF_RETURNONLYFSDIRS;
     LPITEMIDLIST items = SHBrowseForFolderA(&info);
     if (!items) return std::string();
-    char path[MAX_PATH + 1] = {};
-    if (!SHGetPathFromIDListA(items, path)) path[0] = '\0';
+    // The path is taken in UTF-16 and turned into the code page's text here:
+    // the ANSI form is limited to MAX_PATH bytes, which a UTF-8 path of far
+    // fewer letters can exceed.
+    WCHAR path[MAX_PATH + 1] = {};
+    if (!SHGetPathFromIDListW(items, path)) path[0] = 0;
     CoTaskMemFree(items);
-    return path;
+    return ansiText(path);
 }

@@ -65,3 +65,11 @@ std::vector<std::string> folderEntries(const std::string& path) {
     std::sort(names.begin(), names.end());
     return names;
 }
+
+std::map<std::string, std::vector<unsigned char>> folderSnapshot(const std::string& folder) {
+    std::map<std::string, std::vector<unsigned char>> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        files[fs::relative(entry.path(), folder).string()] =
+            entry.is_regular_file() ? readBytes(entry.path().string()) : std::vector<unsigned char>{'/'};
+    return files;
+}

@@ -1,5 +1,6 @@
 #pragma once
 // Folders of a test, seen both from Linux and from Wine's drive T:.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,3 +24,6 @@ void writeBytes(const std::string& path, const std::vector<unsigned char>& bytes
 bool fileExists(const std::string& path);
 // Names of the entries of a folder, sorted.
 std::vector<std::string> folderEntries(const std::string& path);
+// Every file under the folder with its bytes (a folder's bytes are "/"), by
+// path relative to it: two snapshots are equal when nothing changed.
+std::map<std::string, std::vector<unsigned char>> folderSnapshot(const std::string& folder);

@@ -10,6 +10,7 @@
 #include "convert/batch_run.h"
 #include "convert/convert_image.h"
 #include "settings/registry_store.h"
+#include "support/utf16_text.h"
 #include "ui/control_ids.h"
 #include "ui/event_handler.h"
 #include "ui/main_window.h"
@@ -77,7 +78,7 @@ void answerPicker(HWND dialog) {
         PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
         return;
     }
-    SendMessageA(dialog, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(pickerAnswer.c_str()));
+    SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(utf16(pickerAnswer).data()));
     PostMessageA(dialog, WM_COMMAND, IDOK, 0);
 }
 
@@ -188,6 +189,35 @@ Rect mapDialogUnits(int x, int y, int width, int height) {
     RECT r = {x, y, x + width, y + height};
     MapDialogRect(mainWindow, &r);
     return toRect(r);
+}
+
+std::string controlFontFace(int id) {
+    HFONT font = reinterpret_cast<HFONT>(SendMessageA(control(id), WM_GETFONT, 0, 0));
+    LOGFONTA description = {};
+    if (!font || !GetObjectA(font, sizeof description, &description)) return std::string();
+    return description.lfFaceName;
+}
+
+CaptionFit captionFit(int id) {
+    HWND item = control(id);
+    CaptionFit fit;
+    HDC dc = GetDC(item);
+    HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(item, WM_GETFONT, 0, 0)));
+    std::string caption = windowText(item);
+    RECT extent = {0, 0, 0, 0};
+    DrawTextA(dc, caption.c_str(), -1, &extent, DT_CALCRECT | DT_SINGLELINE);
+    SelectObject(dc, previous);
+    ReleaseDC(item, dc);
+    RECT client;
+    GetClientRect(item, &client);
+    fit.textWidth = extent.right - extent.left;
+    fit.textHeight = extent.bottom - extent.top;
+    fit.roomWidth = client.right - client.left;
+    fit.roomHeight = client.bottom - client.top;
+    LONG type = GetWindowLongA(item, GWL_STYLE) & BS_TYPEMASK;
+    if (className(item) == "Button" && (type == BS_AUTOCHECKBOX || type == BS_AUTORADIOBUTTON))
+        fit.roomWidth -= GetSystemMetrics(SM_CXMENUCHECK) + 4;  // the box and the gap before the text
+    return fit;
 }
 
 std::string text(int id) { return windowText(control(id)); }
@@ -390,6 +420,33 @@ void storeSetting(const std::string& name, const std::string& value) {
     storeRawSetting(name, REG_SZ, std::vector<unsigned char>(value.c_str(), value.c_str() + value.size() + 1));
 }
 
+namespace {
+
+}  // namespace
+
+void storeSettingAsUnicode(const std::string& name, const std::string& utf8Text) {
+    std::vector<WCHAR> text = utf16(utf8Text);
+    HKEY key;
+    if (RegCreateKeyExW(HKEY_CLASSES_ROOT, utf16(kSettingsKey).data(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                        nullptr))
+        return;
+    RegSetValueExW(key, utf16(name).data(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.data()),
+                   static_cast<DWORD>(text.size() * sizeof(WCHAR)));
+    RegCloseKey(key);
+}
+
+std::optional<std::string> storedSettingAsUnicode(const std::string& name) {
+    WCHAR buffer[4096] = {};
+    DWORD size = sizeof buffer - sizeof(WCHAR);
+    DWORD type = 0;
+    HKEY key;
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, utf16(kSettingsKey).data(), 0, KEY_READ, &key)) return std::nullopt;
+    LONG status = RegQueryValueExW(key, utf16(name).data(), nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
+    RegCloseKey(key);
+    if (status != ERROR_SUCCESS || type != REG_SZ) return std::nullopt;
+    return utf8(buffer);
+}
+
 void storeRawSetting(const std::string& name, unsigned long type, const std::vector<unsigned char>& data) {
     HKEY key;
     if (RegCreateKeyExA(HKEY_CLASSES_ROOT, kSettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr))
@@ -533,19 +590,6 @@ void setFileAttributes(const std::string& windowsPath, bool hidden, bool system)
     DWORD attributes = FILE_ATTRIBUTE_NORMAL;
     if (hidden || system) attributes = (hidden ? FILE_ATTRIBUTE_HIDDEN : 0) | (system ? FILE_ATTRIBUTE_SYSTEM : 0);
     SetFileAttributesA(windowsPath.c_str(), attributes);
-}
-
-bool closeOtherProgramWindow(const std::string& caption, int timeoutMilliseconds) {
-    DWORD end = GetTickCount() + static_cast<DWORD>(timeoutMilliseconds);
-    while (static_cast<int>(end - GetTickCount()) > 0) {
-        HWND window = FindWindowA("#32770", caption.c_str());
-        if (window && window != mainWindow && IsWindowVisible(window)) {
-            PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
-            return true;
-        }
-        Sleep(100);
-    }
-    return false;
 }
 
 }  // namespace driver

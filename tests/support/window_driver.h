@@ -52,6 +52,18 @@ struct ControlInfo {
 };
 std::vector<ControlInfo> childControlsInZOrder();
 Rect mapDialogUnits(int x, int y, int width, int height);
+// The face name of the font the window's controls draw with.
+std::string controlFontFace(int id);
+// A control's caption as its own font draws it on one line, and the room its
+// client area leaves for the text (for a check box or option button, what the
+// box and its gap leave), both in pixels.
+struct CaptionFit {
+    int textWidth = 0;
+    int textHeight = 0;
+    int roomWidth = 0;
+    int roomHeight = 0;
+};
+CaptionFit captionFit(int id);
 std::string text(int id);
 void setText(int id, const std::string& text);  // WM_SETTEXT: the box notifies as after typing
 bool isEnabled(int id);
@@ -138,6 +150,10 @@ void storeSetting(const std::string& name, const std::string& text);
 void storeRawSetting(const std::string& name, unsigned long type, const std::vector<unsigned char>& data);
 std::optional<std::string> storedSetting(const std::string& name);  // REG_SZ text, or none
 std::vector<std::string> storedValueNames();
+// A value's text as the registry holds it (UTF-16), given and returned as
+// UTF-8 whatever the code page: what any program, old or new, wrote or reads.
+void storeSettingAsUnicode(const std::string& name, const std::string& utf8Text);
+std::optional<std::string> storedSettingAsUnicode(const std::string& name);
 void storeSubkey(const std::string& name);
 // The program's own store operations under HKEY_CLASSES_ROOT, with any key path.
 bool writeSettingAt(const std::string& keyPath, const std::string& name, const std::string& text);
@@ -157,9 +173,5 @@ bool windowHasIcons();
 
 // Sets a file's Windows attributes (hidden, system).
 void setFileAttributes(const std::string& windowsPath, bool hidden, bool system);
-
-// Waits for a top-level window of another process with this caption and
-// closes it with SC_CLOSE, as its close box would; false when none appeared.
-bool closeOtherProgramWindow(const std::string& caption, int timeoutMilliseconds);
 
 }  // namespace driver

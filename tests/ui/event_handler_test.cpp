@@ -1,5 +1,7 @@
 // What the window does for each user action: browsing, size boxes, toggles,
 // format buttons, About and Exit.
+#include <filesystem>
+
 #include "support/test_folder.h"
 #include "ui/ui_fixture.h"
 
@@ -40,6 +42,23 @@ TEST_F(EventHandlerTest, BrowsingFillsTheBoxThroughTheRealPicker) {
     driver::click(IDC_SOURCE_BROWSE);
     EXPECT_EQ(driver::text(IDC_SOURCE_EDIT), "");
     EXPECT_FALSE(driver::isEnabled(IDC_CONVERT));
+}
+
+// Under the UTF-8 code page a path of fewer than MAX_PATH letters can take
+// more than MAX_PATH bytes; the picker's answer must still arrive whole.
+TEST_F(EventHandlerTest, APickedFolderInAnotherScriptArrivesWhole) {
+    TestFolder root("Фотографии");
+    std::string relative;
+    for (int level = 0; level < 6; ++level) relative += (level ? "/" : "") + std::string("Летние снимки из отпуска");
+    std::filesystem::create_directories(root.unixPath(relative));
+    std::string folder = root.windowsPath(relative);
+    ASSERT_GT(folder.size(), 260u);
+
+    driver::openMainWindow(true);
+    driver::setPickerAnswer(folder);
+    driver::click(IDC_SOURCE_BROWSE);
+    ASSERT_EQ(driver::shownPickers().size(), 1u);
+    EXPECT_EQ(driver::text(IDC_SOURCE_EDIT), folder);
 }
 
 TEST_F(EventHandlerTest, TheSameFolderInOtherLettersIsAccepted) {

@@ -99,6 +99,26 @@ TEST_F(MainWindowTest, GeometryCentredWithTheMenuTakenFromTheClientArea) {
     EXPECT_LE(convert.bottom, client.bottom) << "Convert must be fully visible";
 }
 
+// Windows draws "MS Sans Serif" 8 with dialog base units of 6x13; with any
+// other font the template's controls grow and their captions stop fitting.
+TEST_F(MainWindowTest, WindowsFontGivesWindowsBaseUnitsAndEveryCaptionFits) {
+    driver::openMainWindow(false);
+    driver::Rect base = driver::mapDialogUnits(0, 0, 4, 8);
+    EXPECT_EQ(base.width(), 6);
+    EXPECT_EQ(base.height(), 13);
+    EXPECT_EQ(driver::controlFontFace(1002), "MS Sans Serif");
+
+    const int captioned[] = {1002, 1005, 1008, 1009, 1012, 1013, 1014, 1015, 1016, 1018,
+                             1020, 1022, 1023, 1024, 1025, 1026, 1028};
+    for (int id : captioned) {
+        driver::CaptionFit fit = driver::captionFit(id);
+        SCOPED_TRACE("control " + std::to_string(id) + " \"" + driver::text(id) + "\"");
+        EXPECT_GT(fit.textWidth, 0);
+        EXPECT_LE(fit.textWidth, fit.roomWidth);
+        EXPECT_LE(fit.textHeight, fit.roomHeight);
+    }
+}
+
 TEST_F(MainWindowTest, TabVisitsTheSixteenStopsInOrder) {
     driver::openMainWindow(false);
     std::vector<int> expected = {1003, 1004, 1006, 1007, 1011, 1010, 1012, 1013,

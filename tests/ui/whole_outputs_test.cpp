@@ -20,14 +20,6 @@ namespace {
 
 const char kOneFailed[] = "0 image(s) processed.\r\n1 file(s) could not be converted.";
 
-std::map<std::string, std::vector<unsigned char>> snapshot(const std::string& folder) {
-    std::map<std::string, std::vector<unsigned char>> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        files[fs::relative(entry.path(), folder).string()] =
-            entry.is_regular_file() ? readBytes(entry.path().string()) : std::vector<unsigned char>{'/'};
-    return files;
-}
-
 bool isImageName(const std::string& name) {
     for (const char* extension : {".jpg", ".jpeg", ".gif"}) {
         std::string tail = name.size() >= std::strlen(extension) ? name.substr(name.size() - std::strlen(extension)) : "";
@@ -73,14 +65,14 @@ TEST_F(WholeOutputsTest, AFailedSaveLeavesTheEarlierFileAsItWasAndNoTemporary) {
         // An earlier run's image, at the very name this run writes.
         copyFile(testdataPath("good/testorig.jpg"), out.unixPath("photo.jpg"));
         ASSERT_EQ(runShell("cd '" + out.unixPath() + "' && " + c.afterwards), 0);
-        auto before = snapshot(out.unixPath());
+        auto before = folderSnapshot(out.unixPath());
 
         openWithFolders(in.windowsPath(), out.windowsPath());
         driver::setText(IDC_WIDTH_EDIT, "1600");
         driver::clearShownBoxes();
         driver::click(IDC_CONVERT);
         expectInformationShown(kOneFailed);
-        EXPECT_TRUE(snapshot(out.unixPath()) == before) << "what was at the target changed";
+        EXPECT_TRUE(folderSnapshot(out.unixPath()) == before) << "what was at the target changed";
         EXPECT_EQ(temporariesIn(out.unixPath()), 0);
         driver::closeIfOpen();
         if (mounted) unmount(out.unixPath());
@@ -93,7 +85,7 @@ TEST_F(WholeOutputsTest, AKilledRunLeavesOnlyWholeImagesAndTheNextRunClearsItsTe
     const int imageCount = 6;
     for (int i = 0; i < imageCount; ++i) writeTestImage(in.unixPath("big" + std::to_string(i) + ".jpg"), 3000, 2000);
     writeTestImage(in.unixPath("big.gif"), 1500, 1000);
-    auto sources = snapshot(in.unixPath());
+    auto sources = folderSnapshot(in.unixPath());
     TestFolder out("whole-killed");
     driver::storeSetting("Source", in.windowsPath());
     driver::storeSetting("Destination", out.windowsPath());
@@ -131,7 +123,7 @@ TEST_F(WholeOutputsTest, AKilledRunLeavesOnlyWholeImagesAndTheNextRunClearsItsTe
             if (!isImageName(name)) continue;
             EXPECT_FALSE(identifyImage(out.unixPath(name)).kind.empty()) << name << " is not a whole image";
         }
-        EXPECT_TRUE(snapshot(in.unixPath()) == sources);
+        EXPECT_TRUE(folderSnapshot(in.unixPath()) == sources);
         temporariesLeft += temporariesIn(out.unixPath());
     }
     std::printf("temporary files left by the %d killed runs: %d\n", kills, temporariesLeft);

@@ -1,0 +1,123 @@
+// The Win32 side of driving another process's window.
+#include "support/outside_driver.h"
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "support/process.h"
+#include "support/utf16_text.h"
+#include "ui/control_ids.h"
+
+namespace outside {
+namespace {
+
+constexpr int kMessageTextId = 0xFFFF;
+
+// A control's text asked of the window itself: GetWindowText on another
+// process's window gives only its caption as the system keeps it.
+std::string windowText(HWND window) {
+    LRESULT length = SendMessageW(window, WM_GETTEXTLENGTH, 0, 0);
+    std::vector<WCHAR> text(static_cast<std::size_t>(length > 0 ? length : 0) + 1, 0);
+    SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+    return utf8(text.data());
+}
+
+bool isOtherDialog(HWND window) {
+    char className[32] = {};
+    GetClassNameA(window, className, sizeof className);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    return owner != GetCurrentProcessId() && IsWindowVisible(window) && std::string(className) == "#32770";
+}
+
+struct Search {
+    bool mainWindow;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK findDialog(HWND window, LPARAM parameter) {
+    Search& search = *reinterpret_cast<Search*>(parameter);
+    if (!isOtherDialog(window)) return TRUE;
+    bool isMain = GetDlgItem(window, IDC_CONVERT) != nullptr;
+    bool isBox = GetDlgItem(window, kMessageTextId) != nullptr;
+    if ((search.mainWindow && isMain) || (!search.mainWindow && isBox && !isMain)) {
+        search.found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND findOther(bool mainWindow) {
+    Search search{mainWindow};
+    EnumWindows(findDialog, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND waitFor(bool mainWindow, int timeoutMilliseconds) {
+    DWORD end = GetTickCount() + static_cast<DWORD>(timeoutMilliseconds);
+    for (;;) {
+        if (HWND window = findOther(mainWindow)) return window;
+        if (static_cast<int>(end - GetTickCount()) <= 0) return nullptr;
+        Sleep(50);
+    }
+}
+
+HWND control(int id) { return GetDlgItem(findOther(true), id); }
+
+}  // namespace
+
+int startProgram(const std::vector<std::string>& arguments, int timeoutMilliseconds) {
+    const char* program = std::getenv("PIXMERE_PROGRAM");
+    if (!program) return -1;
+    std::vector<std::string> command = {"wine", program};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    int process = startProcess(command);
+    if (process <= 0) return -1;
+    HWND window = waitFor(true, timeoutMilliseconds);
+    // The program shows its window only once the saved settings are in it.
+    if (!window) {
+        killProcess(process);
+        return -1;
+    }
+    return process;
+}
+
+int closeProgram(int processId, int timeoutMilliseconds) {
+    if (HWND window = findOther(true)) PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    return waitForExit(processId, timeoutMilliseconds);
+}
+
+bool mainWindowShown() { return findOther(true) != nullptr; }
+
+std::string text(int id) { return windowText(control(id)); }
+
+void setText(int id, const std::string& value) {
+    // Typed text reaches an edit control as UTF-16, whatever the code page.
+    SendMessageW(control(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(utf16(value).data()));
+}
+
+int checkState(int id) { return static_cast<int>(SendMessageA(control(id), BM_GETCHECK, 0, 0)); }
+
+bool pressButton(int id) {
+    HWND window = findOther(true);
+    HWND button = GetDlgItem(window, id);
+    return button && PostMessageA(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+}
+
+bool sendMenuCommand(int id) {
+    HWND window = findOther(true);
+    return window && PostMessageA(window, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+}
+
+std::optional<ShownMessage> answerMessageBox(int timeoutMilliseconds) {
+    HWND box = waitFor(false, timeoutMilliseconds);
+    if (!box) return std::nullopt;
+    Sleep(200);  // Wine sets the text after the box is shown
+    ShownMessage shown{windowText(box), windowText(GetDlgItem(box, kMessageTextId))};
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
+    return shown;
+}
+
+}  // namespace outside

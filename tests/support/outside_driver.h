@@ -1,0 +1,36 @@
+#pragma once
+// Drives the real program (PIXMERE_PROGRAM) started as its own process, from
+// outside, as a person would: its window found among the desktop's windows,
+// its controls read and typed into, its buttons and menu commands pressed,
+// its message boxes read and answered. Plain C++ in and out.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace outside {
+
+// Starts the program under Wine with these arguments and waits for its main
+// window; the process id, or -1 when the window never appeared (the process
+// is then ended).
+int startProgram(const std::vector<std::string>& arguments = {}, int timeoutMilliseconds = 60000);
+// Closes the main window with its close box (SC_CLOSE) and waits for the
+// process to end; its exit code, or -1.
+int closeProgram(int processId, int timeoutMilliseconds = 60000);
+
+bool mainWindowShown();
+std::string text(int id);
+void setText(int id, const std::string& value);  // as typing would: the box notifies its parent
+int checkState(int id);
+// Posts the button's click or the menu command, so a modal box it opens does
+// not block the test.
+bool pressButton(int id);
+bool sendMenuCommand(int id);
+
+struct ShownMessage {
+    std::string caption;
+    std::string text;
+};
+// Waits for a message box of the program, reads it and presses OK.
+std::optional<ShownMessage> answerMessageBox(int timeoutMilliseconds = 120000);
+
+}  // namespace outside
