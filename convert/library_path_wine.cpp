@@ -1,3 +1,5 @@
+// Winelib: the Linux FreeImage opens files with the C library, so it is given
+// the Unix path Wine maps a Windows path to.
 #include "convert/library_path.h"
 
 #include <windows.h>
@@ -5,7 +7,6 @@
 #include <vector>
 
 std::optional<std::string> toLibraryPath(const std::string& windowsPath) {
-#ifdef __WINE__
     int wideLength = MultiByteToWideChar(CP_ACP, 0, windowsPath.c_str(), -1, nullptr, 0);
     if (wideLength <= 0) return std::nullopt;
     std::vector<WCHAR> wide(wideLength);
@@ -15,7 +16,4 @@ std::optional<std::string> toLibraryPath(const std::string& windowsPath) {
     std::string result(unixPath);
     HeapFree(GetProcessHeap(), 0, unixPath);
     return result;
-#else
-    return windowsPath;
-#endif
 }

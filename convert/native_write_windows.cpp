@@ -1,0 +1,10 @@
+// Windows: there is no faster way past the Win32 calls, so every output goes
+// through the Win32 whole-or-absent write.
+#include "convert/native_write.h"
+
+bool writesNatively(const OutputFolder&, const std::string&) { return false; }
+
+bool writeWholeFileNatively(const OutputFolder&, const std::string&, const std::string&, const unsigned char*,
+                            std::size_t) {
+    return false;
+}

@@ -1,0 +1,16 @@
+# The Windows build's own test programs, run under wine64 by the Winelib
+# build's ctest (see the end of tests/CMakeLists.txt).
+
+# googletest from the sources Debian's libgtest-dev installs, built with MinGW.
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+# Every unit test but the single-image one, which needs ImageMagick and Linux
+# processes; the conversion of every corpus image is compared with the Linux
+# build's instead (convert_corpus, scripts/compare-corpus-builds).
+file(GLOB WINDOWS_UNIT_TESTS CONFIGURE_DEPENDS unit/*.cpp)
+list(REMOVE_ITEM WINDOWS_UNIT_TESTS ${CMAKE_CURRENT_SOURCE_DIR}/unit/convert_image_test.cpp)
+add_executable(unit_tests ${WINDOWS_UNIT_TESTS} ${PIXMERE_RES})
+target_link_libraries(unit_tests PRIVATE pixmere_core gtest_main)
+
+add_executable(convert_corpus native/convert_corpus.cpp ${PIXMERE_RES})
+target_link_libraries(convert_corpus PRIVATE pixmere_core)
