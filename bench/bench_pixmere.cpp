@@ -2,15 +2,16 @@
 // the program builds it, Convert is pressed, and the time runs until the
 // count message appears. Prints one line: "seconds=S peak_mib=M message=...".
 //   wine bench_pixmere.exe.so SOURCE_FOLDER DESTINATION_FOLDER [WIDTH]   (Windows paths)
+//   wine bench_pixmere.exe ...   (the Windows program's build)
 #include <windows.h>
 #include <commctrl.h>
 #include <objbase.h>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "app/image_library.h"
+#include "bench/peak_memory.h"
 #include "convert/x87_mode.h"
 #include "settings/registry_store.h"
 #include "settings/settings.h"
@@ -45,13 +46,6 @@ LRESULT CALLBACK watch(int code, WPARAM wParam, LPARAM lParam) {
     return CallNextHookEx(hook, code, wParam, lParam);
 }
 
-long peakResidentMebibytes() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6)) / 1024;
-    return -1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -79,7 +73,7 @@ int main(int argc, char** argv) {
     double seconds = double(messageShownAt.QuadPart - start.QuadPart) / double(frequency.QuadPart);
     for (char& c : messageText)
         if (c == '\r' || c == '\n') c = ' ';
-    std::printf("seconds=%.4f peak_mib=%ld message=%s\n", seconds, peakResidentMebibytes(), messageText.c_str());
+    std::printf("seconds=%.4f peak_mib=%ld message=%s\n", seconds, peakMemoryMebibytes(), messageText.c_str());
     deleteSettingsKey(where.root, where.keyPath);
     DestroyWindow(window);
     stopImageLibrary();

@@ -2,12 +2,12 @@
 // no window and no Wine: set against the bare FreeImage loop it shows what
 // the checks in front of FreeImage cost. Prints "seconds=S peak_mib=M images=N".
 #include <FreeImage.h>
-#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
 #include <string>
 
+#include "bench/peak_memory.h"
 #include "convert/conversion_options.h"
 #include "convert/convert_image.h"
 
@@ -27,9 +27,7 @@ int main(int argc, char** argv) {
         convertImage(240, 320, path, out + "/" + path.substr(path.rfind('/') + 1));
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    rusage usage;
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("seconds=%.4f peak_mib=%ld images=%d\n", seconds, usage.ru_maxrss / 1024, processedCount);
+    std::printf("seconds=%.4f peak_mib=%ld images=%d\n", seconds, peakMemoryMebibytes(), processedCount);
     FreeImage_DeInitialise();
     return 0;
 }

@@ -2,34 +2,37 @@
 // with no window, no checks and no Wine. Width 320 (or --width=N) with the
 // aspect ratio kept, JPEG quality JPEG_QUALITYNORMAL; GIFs to 24 bits and
 // back to GIF. A folder argument stands for its .jpg and .gif files.
-// Prints one line: "seconds=S peak_mib=M images=N".
+// Prints one line: "seconds=S peak_mib=M images=N". Built natively for the
+// Linux limit and with MinGW, against the same FreeImage.dll, for the Windows
+// program's limit.
 #include <FreeImage.h>
-#include <dirent.h>
-#include <sys/resource.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "bench/peak_memory.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
 // The files of the arguments, a folder's images in the order it lists them.
-std::vector<std::string> imageFiles(int first, int argc, char** argv) {
-    std::vector<std::string> files;
+std::vector<fs::path> imageFiles(int first, int argc, char** argv) {
+    std::vector<fs::path> files;
     for (int i = first; i < argc; ++i) {
-        DIR* folder = opendir(argv[i]);
-        if (!folder) {
+        std::error_code error;
+        if (!fs::is_directory(argv[i], error)) {
             files.push_back(argv[i]);
             continue;
         }
-        while (dirent* entry = readdir(folder)) {
-            std::string name = entry->d_name;
-            if (name.size() > 4 && (name.substr(name.size() - 4) == ".jpg" || name.substr(name.size() - 4) == ".gif"))
-                files.push_back(std::string(argv[i]) + "/" + name);
+        for (const fs::directory_entry& entry : fs::directory_iterator(argv[i])) {
+            std::string extension = entry.path().extension().string();
+            if (extension == ".jpg" || extension == ".gif") files.push_back(entry.path());
         }
-        closedir(folder);
     }
     return files;
 }
@@ -45,12 +48,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     FreeImage_Initialise(FALSE);
-    std::string out = argv[first];
-    std::vector<std::string> files = imageFiles(first + 1, argc, argv);
+    fs::path out = argv[first];
+    std::vector<fs::path> files = imageFiles(first + 1, argc, argv);
     int images = 0;
     auto start = std::chrono::steady_clock::now();
-    for (const std::string& path : files) {
-        std::string name = path.substr(path.rfind('/') + 1);
+    for (const fs::path& file : files) {
+        std::string path = file.string();
+        std::string name = file.filename().string();
         bool gif = name.size() > 4 && (name.substr(name.size() - 4) == ".gif" || name.substr(name.size() - 4) == ".GIF");
         FIBITMAP* loaded;
         if (gif) {
@@ -68,10 +72,10 @@ int main(int argc, char** argv) {
             bool saved;
             if (gif) {
                 FIBITMAP* reduced = FreeImage_ColorQuantize(rescaled, FIQ_WUQUANT);
-                saved = FreeImage_Save(FIF_GIF, reduced, (out + "/" + name).c_str(), 0);
+                saved = FreeImage_Save(FIF_GIF, reduced, (out / name).string().c_str(), 0);
                 FreeImage_Unload(reduced);
             } else {
-                saved = FreeImage_Save(FIF_JPEG, rescaled, (out + "/" + name).c_str(), JPEG_QUALITYNORMAL);
+                saved = FreeImage_Save(FIF_JPEG, rescaled, (out / name).string().c_str(), JPEG_QUALITYNORMAL);
             }
             images += saved;
             FreeImage_Unload(rescaled);
@@ -79,9 +83,7 @@ int main(int argc, char** argv) {
         FreeImage_Unload(loaded);
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    rusage usage;
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("seconds=%.4f peak_mib=%ld images=%d\n", seconds, usage.ru_maxrss / 1024, images);
+    std::printf("seconds=%.4f peak_mib=%ld images=%d\n", seconds, peakMemoryMebibytes(), images);
     FreeImage_DeInitialise();
     return 0;
 }

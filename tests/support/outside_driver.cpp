@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/process.h"
+#include "support/key_input.h"
 #include "support/utf16_text.h"
 #include "ui/control_ids.h"
 
@@ -91,6 +92,11 @@ int closeProgram(int processId, int timeoutMilliseconds) {
 
 bool mainWindowShown() { return findOther(true) != nullptr; }
 
+std::string caption() { return windowText(findOther(true)); }
+bool hasControl(int id) { return control(id) != nullptr; }
+bool hasMenu() { return GetMenu(findOther(true)) != nullptr; }
+bool isEnabled(int id) { return IsWindowEnabled(control(id)) != FALSE; }
+
 std::string text(int id) { return windowText(control(id)); }
 
 void setText(int id, const std::string& value) {
@@ -109,6 +115,13 @@ bool pressButton(int id) {
 bool sendMenuCommand(int id) {
     HWND window = findOther(true);
     return window && PostMessageA(window, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+}
+
+void pressKeys(const std::vector<int>& keys) {
+    HWND window = findOther(true);
+    SetForegroundWindow(window);
+    Sleep(200);
+    sendKeyChord(keys);
 }
 
 std::optional<ShownMessage> answerMessageBox(int timeoutMilliseconds) {

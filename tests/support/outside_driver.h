@@ -18,6 +18,10 @@ int startProgram(const std::vector<std::string>& arguments = {}, int timeoutMill
 int closeProgram(int processId, int timeoutMilliseconds = 60000);
 
 bool mainWindowShown();
+std::string caption();
+bool hasControl(int id);
+bool hasMenu();
+bool isEnabled(int id);
 std::string text(int id);
 void setText(int id, const std::string& value);  // as typing would: the box notifies its parent
 int checkState(int id);
@@ -25,6 +29,9 @@ int checkState(int id);
 // not block the test.
 bool pressButton(int id);
 bool sendMenuCommand(int id);
+// Real key input (SendInput) to the program's window, brought to the front
+// first. Virtual-key codes; modifiers first, e.g. {0x11, 'S'} for Ctrl+S.
+void pressKeys(const std::vector<int>& keys);
 
 struct ShownMessage {
     std::string caption;

@@ -10,6 +10,7 @@
 #include "convert/batch_run.h"
 #include "convert/convert_image.h"
 #include "settings/registry_store.h"
+#include "support/key_input.h"
 #include "support/utf16_text.h"
 #include "ui/control_ids.h"
 #include "ui/event_handler.h"
@@ -71,14 +72,50 @@ bool iconIs(HWND dialog, LPCSTR standardIcon) {
     return false;
 }
 
+HWND treeViewOf(HWND dialog) {
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (className(child) == "SysTreeView32") return child;
+    return nullptr;
+}
+
+// Whether the picker's tree shows the folder's own name as its selection.
+bool pickerShows(HWND dialog, const std::string& folder) {
+    std::string name = folder.substr(folder.find_last_of('\\') + 1);
+    if (name.empty()) return true;  // a drive's root: nothing to compare
+    HWND tree = treeViewOf(dialog);
+    WCHAR text[MAX_PATH] = {};
+    TVITEMW item = {};
+    item.mask = TVIF_TEXT;
+    item.hItem = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    item.pszText = text;
+    item.cchTextMax = MAX_PATH;
+    return item.hItem && SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)) && utf8(text) == name;
+}
+
+HWND answeredPicker = nullptr;
+int pickerAttempts = 0;
+
+void CALLBACK answerDialog(HWND dialog, UINT, UINT_PTR timer, DWORD);
+
 void answerPicker(HWND dialog) {
-    pickers.push_back({windowText(dialog), mainWindow && IsWindowEnabled(GetDlgItem(mainWindow, IDC_SOURCE_BROWSE)) != 0,
-                       mainWindow && IsWindowEnabled(GetDlgItem(mainWindow, IDC_DEST_BROWSE)) != 0});
+    if (dialog != answeredPicker) {
+        answeredPicker = dialog;
+        pickerAttempts = 0;
+        pickers.push_back({windowText(dialog),
+                           mainWindow && IsWindowEnabled(GetDlgItem(mainWindow, IDC_SOURCE_BROWSE)) != 0,
+                           mainWindow && IsWindowEnabled(GetDlgItem(mainWindow, IDC_DEST_BROWSE)) != 0});
+    }
     if (pickerAnswer.empty()) {
         PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
         return;
     }
     SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(utf16(pickerAnswer).data()));
+    // On a busy machine Wine's picker was seen to keep its first selection
+    // when asked too early: ask again a moment later before pressing OK.
+    if (!pickerShows(dialog, pickerAnswer) && ++pickerAttempts < 30) {
+        SetTimer(dialog, 0x5157, 100, answerDialog);
+        return;
+    }
     PostMessageA(dialog, WM_COMMAND, IDOK, 0);
 }
 
@@ -330,21 +367,7 @@ void focusControl(int id) {
 }
 
 void pressKeys(const std::vector<int>& keys) {
-    std::vector<INPUT> inputs;
-    for (int key : keys) {
-        INPUT input = {};
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = static_cast<WORD>(key);
-        inputs.push_back(input);
-    }
-    for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
-        INPUT input = {};
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = static_cast<WORD>(*it);
-        input.ki.dwFlags = KEYEVENTF_KEYUP;
-        inputs.push_back(input);
-    }
-    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    sendKeyChord(keys);
     // Input reaches the queue through the server: wait a moment, then go on
     // while anything is still queued (a busy machine delivers later).
     pump(300);
