@@ -48,17 +48,40 @@ struct FileCloser {
     void operator()(FILE* file) const { std::fclose(file); }
 };
 
-// The whole file, or no value when it cannot be read.
-std::optional<std::vector<unsigned char>> readFile(const std::string& path) {
+// The whole file into `bytes`; false when it cannot be read.
+bool readFile(const std::string& path, std::vector<unsigned char>& bytes) {
+    bytes.clear();
     std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) return std::nullopt;
-    std::vector<unsigned char> bytes;
+    if (!file) return false;
     unsigned char buffer[1 << 16];
     for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0;)
         bytes.insert(bytes.end(), buffer, buffer + got);
-    if (std::ferror(file.get())) return std::nullopt;
-    return bytes;
+    return !std::ferror(file.get());
 }
+
+// The buffer the checks read sources into, kept from one image to the next:
+// Windows' heap hands a block of megabytes back to the system when it is
+// freed, and a fresh one for every photo cost more than a tenth of a
+// conversion in page faults. Blocks beyond this size are not kept.
+constexpr std::size_t kKeptReadBuffer = std::size_t(64) << 20;
+
+class ReadBuffer {
+public:
+    ReadBuffer() { bytes_.swap(kept()); }
+    ~ReadBuffer() {
+        if (bytes_.capacity() <= kKeptReadBuffer) bytes_.swap(kept());
+    }
+    ReadBuffer(const ReadBuffer&) = delete;
+    ReadBuffer& operator=(const ReadBuffer&) = delete;
+    std::vector<unsigned char>& bytes() { return bytes_; }
+
+private:
+    static std::vector<unsigned char>& kept() {
+        static std::vector<unsigned char> buffer;
+        return buffer;
+    }
+    std::vector<unsigned char> bytes_;
+};
 
 // FreeImage only sees JPEGs whose frame it decodes safely; a malformed EXIF
 // block is cut out first, as FreeImage's EXIF reader trusts its offsets.
@@ -71,15 +94,18 @@ Bitmap loadJpeg(const std::string& path, const std::vector<unsigned char>& bytes
     return Bitmap(FreeImage_LoadFromMemory(FIF_JPEG, memory.get(), JPEG_DEFAULT));
 }
 
+// The checks read the file whole; FreeImage then reads it again by path,
+// which under Wine and on Windows decoded faster than from our copy.
 Bitmap loadImage(ImageKind kind, const std::string& path) {
-    std::optional<std::vector<unsigned char>> bytes = readFile(path);
-    if (!bytes) return nullptr;
+    ReadBuffer buffer;
+    std::vector<unsigned char>& bytes = buffer.bytes();
+    if (!readFile(path, bytes)) return nullptr;
     if (kind == ImageKind::Gif) {
-        if (!isDecodableGif(bytes->data(), bytes->size())) return nullptr;
+        if (!isDecodableGif(bytes.data(), bytes.size())) return nullptr;
         Bitmap decoded(FreeImage_Load(FIF_GIF, path.c_str(), GIF_DEFAULT));
         return Bitmap(FreeImage_ConvertTo24Bits(decoded.get()));
     }
-    return loadJpeg(path, *bytes);
+    return loadJpeg(path, bytes);
 }
 
 // A greyscale JPEG loads as 8 bits, and the Wu colour reduction takes only
