@@ -4,8 +4,8 @@
 #include <commctrl.h>
 #include <objbase.h>
 
-#include "app/image_library.h"
-#include "convert/x87_mode.h"
+#include "image/image_library.h"
+#include "rules/x87_mode.h"
 #include "ui/main_window.h"
 
 namespace {

@@ -10,12 +10,12 @@
 #include <cstdio>
 #include <string>
 
-#include "app/image_library.h"
+#include "image/image_library.h"
 #include "bench/peak_memory.h"
-#include "convert/x87_mode.h"
+#include "rules/x87_mode.h"
 #include "settings/registry_store.h"
 #include "settings/settings.h"
-#include "ui/control_ids.h"
+#include "resources/control_ids.h"
 #include "ui/event_handler.h"
 #include "ui/main_window.h"
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "convert/ansi_case.h"
+#include "rules/ansi_case.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "settings/settings.h"
 
 #include "settings/registry_store.h"
-#include "ui/control_ids.h"
+#include "resources/control_ids.h"
 
 namespace {
 

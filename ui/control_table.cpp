@@ -1,6 +1,6 @@
 #include "ui/control_table.h"
 
-#include "ui/control_ids.h"
+#include "resources/control_ids.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <commctrl.h>
 
-#include "convert/batch_run.h"
-#include "convert/conversion_options.h"
-#include "convert/text_rules.h"
+#include "batch/batch_run.h"
+#include "rules/conversion_options.h"
+#include "rules/text_rules.h"
 #include "ui/control_access.h"
-#include "ui/control_ids.h"
+#include "resources/control_ids.h"
 #include "ui/message_box.h"
 
 namespace {

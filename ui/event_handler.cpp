@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "convert/conversion_options.h"
-#include "convert/text_rules.h"
+#include "rules/conversion_options.h"
+#include "rules/text_rules.h"
 #include "ui/control_access.h"
-#include "ui/control_ids.h"
+#include "resources/control_ids.h"
 #include "ui/convert_command.h"
 #include "ui/folder_picker.h"
 #include "ui/message_box.h"

@@ -2,7 +2,7 @@
 
 #include <shlobj.h>
 
-#include "convert/wide_path.h"
+#include "rules/wide_path.h"
 
 std::string pickFolder(HWND owner, const char* title) {
     BROWSEINFOA info = {};

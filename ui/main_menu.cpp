@@ -2,8 +2,7 @@
 
 #include <cstddef>
 
-#include "ui/control_ids.h"
-#include "ui/main_window.h"
+#include "resources/control_ids.h"
 
 namespace {
 
@@ -65,8 +64,5 @@ HMENU buildMainMenu(HWND window) {
 }
 
 HACCEL buildAccelerators(HWND) {
-    HACCEL table = CreateAcceleratorTableA(const_cast<ACCEL*>(kAccelerators),
-                                           sizeof(kAccelerators) / sizeof(kAccelerators[0]));
-    setMainWindowAccelerators(table);
-    return table;
+    return CreateAcceleratorTableA(const_cast<ACCEL*>(kAccelerators), sizeof(kAccelerators) / sizeof(kAccelerators[0]));
 }

@@ -5,6 +5,6 @@
 // Builds the menu bar and attaches it to the window; returns the bar.
 HMENU buildMainMenu(HWND window);
 
-// Builds the accelerator table (Ctrl+X, Ctrl+S, F1) and gives it to the main
-// window, which owns it; returns it, or null when it cannot be made.
+// Builds the accelerator table (Ctrl+X, Ctrl+S, F1); returns it, or null when
+// it cannot be made. The main window takes it and owns it.
 HACCEL buildAccelerators(HWND window);

@@ -115,7 +115,7 @@ HWND createMainWindow(MainWindowHandler handler) {
     setWindowIcons(window, instance);
     createControls(window, instance, font);
     buildMainMenu(window);
-    buildAccelerators(window);
+    setMainWindowAccelerators(buildAccelerators(window));
 
     RECT client;
     GetClientRect(window, &client);

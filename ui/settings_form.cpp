@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "convert/conversion_options.h"
-#include "convert/text_rules.h"
+#include "rules/conversion_options.h"
+#include "rules/text_rules.h"
 #include "settings/settings.h"
 #include "ui/control_access.h"
-#include "ui/control_ids.h"
+#include "resources/control_ids.h"
 #include "ui/message_box.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "convert/conversion_options.h"
-#include "convert/convert_image.h"
+#include "rules/conversion_options.h"
+#include "image/convert_image.h"
 
 namespace {
 

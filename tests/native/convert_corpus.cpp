@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <string>
 
-#include "convert/conversion_options.h"
-#include "convert/convert_image.h"
+#include "rules/conversion_options.h"
+#include "image/convert_image.h"
 
 int main(int argc, char** argv) {
     if (argc < 3) {

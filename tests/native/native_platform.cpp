@@ -4,11 +4,11 @@
 #include <cctype>
 #include <unistd.h>
 
-#include "convert/ansi_case.h"
-#include "convert/library_path.h"
-#include "convert/posix_whole_file.h"
-#include "convert/temporary_name.h"
-#include "convert/whole_file.h"
+#include "rules/ansi_case.h"
+#include "platform/library_path.h"
+#include "platform/posix_whole_file.h"
+#include "files/temporary_name.h"
+#include "files/whole_file.h"
 
 std::string toUpperAnsi(std::string text) {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

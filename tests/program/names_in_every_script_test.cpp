@@ -9,7 +9,7 @@
 #include "support/outside_driver.h"
 #include "support/test_folder.h"
 #include "support/window_driver.h"
-#include "ui/control_ids.h"
+#include "resources/control_ids.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "support/outside_driver.h"
 #include "support/window_driver.h"
-#include "ui/control_ids.h"
+#include "resources/control_ids.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "support/process.h"
 #include "support/key_input.h"
 #include "support/utf16_text.h"
-#include "ui/control_ids.h"
+#include "resources/control_ids.h"
 
 namespace outside {
 namespace {

@@ -7,12 +7,12 @@
 #include <shlobj.h>
 #include <tlhelp32.h>
 
-#include "convert/batch_run.h"
-#include "convert/convert_image.h"
+#include "batch/batch_run.h"
+#include "image/convert_image.h"
 #include "settings/registry_store.h"
 #include "support/key_input.h"
 #include "support/utf16_text.h"
-#include "ui/control_ids.h"
+#include "resources/control_ids.h"
 #include "ui/event_handler.h"
 #include "ui/main_window.h"
 

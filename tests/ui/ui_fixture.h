@@ -2,9 +2,9 @@
 // Each UI test starts from no saved settings, fresh options and no window.
 #include <gtest/gtest.h>
 
-#include "convert/conversion_options.h"
+#include "rules/conversion_options.h"
 #include "support/window_driver.h"
-#include "ui/control_ids.h"
+#include "resources/control_ids.h"
 
 class UiTest : public ::testing::Test {
 protected:

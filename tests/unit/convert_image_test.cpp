@@ -4,9 +4,9 @@
 
 #include <cstdlib>
 
-#include "convert/conversion_options.h"
-#include "convert/convert_image.h"
-#include "convert/jpeg_check.h"
+#include "rules/conversion_options.h"
+#include "image/convert_image.h"
+#include "image/jpeg_check.h"
 #include "support/image_check.h"
 #include "support/reference_conversion.h"
 #include "support/test_folder.h"

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "convert/gif_check.h"
-#include "convert/jpeg_check.h"
+#include "image/gif_check.h"
+#include "image/jpeg_check.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "convert/conversion_options.h"
-#include "convert/naming.h"
+#include "rules/conversion_options.h"
+#include "rules/naming.h"
 
 TEST(FinalDestination, ExtensionAndUnderscoreRules) {
     struct Case { const char* path; int format; bool underscores; const char* expected; ImageKind kind; };

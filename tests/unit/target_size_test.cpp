@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "convert/target_size.h"
-#include "convert/x87_mode.h"
+#include "rules/target_size.h"
+#include "rules/x87_mode.h"
 
 namespace {
 

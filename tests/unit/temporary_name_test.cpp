@@ -2,8 +2,8 @@
 // ever be recognised, so that nothing of the user's is taken for one.
 #include <gtest/gtest.h>
 
-#include "convert/naming.h"
-#include "convert/temporary_name.h"
+#include "rules/naming.h"
+#include "files/temporary_name.h"
 
 TEST(TemporaryNameTest, OurNamesCarryTheirWriterAndAreNeverImages) {
     for (unsigned long process : {0ul, 32ul, 4294967295ul}) {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <climits>
 
-#include "convert/text_rules.h"
+#include "rules/text_rules.h"
 
 TEST(ReadNumber, ReadsEveryFormAndStopsAtTheFirstMisfit) {
     struct Case { const char* text; double expected; };

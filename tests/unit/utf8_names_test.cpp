@@ -3,10 +3,10 @@
 // must never cut a character or lose a name's end.
 #include <gtest/gtest.h>
 
-#include "convert/ansi_case.h"
-#include "convert/conversion_options.h"
-#include "convert/naming.h"
-#include "convert/utf8_text.h"
+#include "rules/ansi_case.h"
+#include "rules/conversion_options.h"
+#include "rules/naming.h"
+#include "rules/utf8_text.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "convert/temporary_name.h"
+#include "files/temporary_name.h"
 
 #include <cstddef>
 

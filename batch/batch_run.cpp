@@ -1,16 +1,16 @@
-#include "convert/batch_run.h"
+#include "batch/batch_run.h"
 
 #include <set>
 #include <vector>
 
-#include "convert/ansi_case.h"
-#include "convert/convert_image.h"
-#include "convert/file_identity.h"
-#include "convert/folder_listing.h"
-#include "convert/naming.h"
-#include "convert/native_write.h"
-#include "convert/run_output_folders.h"
-#include "convert/text_rules.h"
+#include "rules/ansi_case.h"
+#include "image/convert_image.h"
+#include "files/file_identity.h"
+#include "files/folder_listing.h"
+#include "rules/naming.h"
+#include "platform/native_write.h"
+#include "files/run_output_folders.h"
+#include "rules/text_rules.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Winelib: the Linux FreeImage opens files with the C library, so it is given
 // the Unix path Wine maps a Windows path to.
-#include "convert/library_path.h"
+#include "platform/library_path.h"
 
 #include <windows.h>
 

@@ -1,15 +1,15 @@
-#include "convert/whole_file.h"
+#include "files/whole_file.h"
 
 #include <windows.h>
 
 #include <vector>
 
-#include "convert/ansi_case.h"
-#include "convert/error_mode.h"
-#include "convert/native_write.h"
-#include "convert/run_output_folders.h"
-#include "convert/temporary_name.h"
-#include "convert/wide_path.h"
+#include "rules/ansi_case.h"
+#include "files/error_mode.h"
+#include "platform/native_write.h"
+#include "files/run_output_folders.h"
+#include "files/temporary_name.h"
+#include "rules/wide_path.h"
 
 namespace {
 

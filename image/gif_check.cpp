@@ -1,4 +1,4 @@
-#include "convert/gif_check.h"
+#include "image/gif_check.h"
 
 #include <cstring>
 

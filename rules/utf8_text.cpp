@@ -1,4 +1,4 @@
-#include "convert/utf8_text.h"
+#include "rules/utf8_text.h"
 
 namespace {
 

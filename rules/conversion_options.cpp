@@ -1,4 +1,4 @@
-#include "convert/conversion_options.h"
+#include "rules/conversion_options.h"
 
 ConversionOptions conversionOptions;
 int processedCount = 0;

@@ -1,4 +1,4 @@
-#include "convert/wide_path.h"
+#include "rules/wide_path.h"
 
 std::vector<WCHAR> wideText(const std::string& text) {
     int length = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);

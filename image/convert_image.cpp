@@ -1,6 +1,6 @@
 // The FreeImage boundary: compiled without the Win32 macros (see
 // CMakeLists.txt), so FreeImage.h declares the Linux library's real ABI.
-#include "convert/convert_image.h"
+#include "image/convert_image.h"
 
 #include <FreeImage.h>
 
@@ -9,13 +9,13 @@
 #include <optional>
 #include <vector>
 
-#include "convert/conversion_options.h"
-#include "convert/gif_check.h"
-#include "convert/jpeg_check.h"
-#include "convert/library_path.h"
-#include "convert/naming.h"
-#include "convert/target_size.h"
-#include "convert/whole_file.h"
+#include "rules/conversion_options.h"
+#include "image/gif_check.h"
+#include "image/jpeg_check.h"
+#include "platform/library_path.h"
+#include "rules/naming.h"
+#include "rules/target_size.h"
+#include "files/whole_file.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "convert/run_output_folders.h"
+#include "files/run_output_folders.h"
 
 #include <windows.h>
 
-#include "convert/ansi_case.h"
-#include "convert/error_mode.h"
-#include "convert/folder_listing.h"
-#include "convert/library_path.h"
-#include "convert/temporary_name.h"
+#include "rules/ansi_case.h"
+#include "files/error_mode.h"
+#include "files/folder_listing.h"
+#include "platform/library_path.h"
+#include "files/temporary_name.h"
 
 namespace {
 

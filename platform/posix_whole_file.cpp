@@ -1,4 +1,4 @@
-#include "convert/posix_whole_file.h"
+#include "platform/posix_whole_file.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "convert/conversion_options.h"
+#include "rules/conversion_options.h"
 
 struct BatchOutcome {
     int processed = 0;

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "convert/run_output_folders.h"
+#include "files/run_output_folders.h"
 
 // Whether an output of this name goes into the folder the platform's own
 // way: only a name the run's listing shows to be new, so it can reach no

@@ -1,5 +1,5 @@
 // Compiled without the Win32 macros, like every file that includes FreeImage.h.
-#include "app/image_library.h"
+#include "image/image_library.h"
 
 #include <FreeImage.h>
 

@@ -1,4 +1,4 @@
-#include "convert/text_rules.h"
+#include "rules/text_rules.h"
 
 #include <cctype>
 #include <climits>

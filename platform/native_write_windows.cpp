@@ -1,6 +1,6 @@
 // Windows: there is no faster way past the Win32 calls, so every output goes
 // through the Win32 whole-or-absent write.
-#include "convert/native_write.h"
+#include "platform/native_write.h"
 
 bool writesNatively(const OutputFolder&, const std::string&) { return false; }
 

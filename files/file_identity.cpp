@@ -1,11 +1,11 @@
-#include "convert/file_identity.h"
+#include "files/file_identity.h"
 
 #include <windows.h>
 
 #include <vector>
 
-#include "convert/error_mode.h"
-#include "convert/wide_path.h"
+#include "files/error_mode.h"
+#include "rules/wide_path.h"
 
 std::optional<FileIdentity> identifyFile(const std::string& path) {
     std::vector<WCHAR> wide = widePath(path);

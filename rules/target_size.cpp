@@ -1,9 +1,9 @@
-#include "convert/target_size.h"
+#include "rules/target_size.h"
 
 #include <cmath>
 
-#include "convert/conversion_options.h"
-#include "convert/x87_mode.h"
+#include "rules/conversion_options.h"
+#include "rules/x87_mode.h"
 
 namespace {
 

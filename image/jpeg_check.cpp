@@ -1,4 +1,4 @@
-#include "convert/jpeg_check.h"
+#include "image/jpeg_check.h"
 
 #include <cstring>
 #include <set>

@@ -1,11 +1,11 @@
-#include "convert/ansi_case.h"
+#include "rules/ansi_case.h"
 
 #include <windows.h>
 
 #include <vector>
 
-#include "convert/utf8_text.h"
-#include "convert/wide_path.h"
+#include "rules/utf8_text.h"
+#include "rules/wide_path.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "convert/folder_listing.h"
+#include "files/folder_listing.h"
 
 #include <windows.h>
 
-#include "convert/error_mode.h"
+#include "files/error_mode.h"
 
 namespace {
 

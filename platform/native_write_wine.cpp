@@ -2,7 +2,7 @@
 // folder's Unix path. Wine would translate the new name by reading the whole
 // folder (ruling out another letter case); the run's listing already says no
 // such name is there.
-#include "convert/native_write.h"
+#include "platform/native_write.h"
 
 #include <windows.h>
 #include <langinfo.h>
@@ -10,8 +10,8 @@
 #include <cstring>
 #include <vector>
 
-#include "convert/posix_whole_file.h"
-#include "convert/wide_path.h"
+#include "platform/posix_whole_file.h"
+#include "rules/wide_path.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "convert/naming.h"
+#include "rules/naming.h"
 
-#include "convert/ansi_case.h"
-#include "convert/conversion_options.h"
-#include "convert/text_rules.h"
+#include "rules/ansi_case.h"
+#include "rules/conversion_options.h"
+#include "rules/text_rules.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
 // Windows: FreeImage is a Windows DLL and takes Windows paths as they are.
-#include "convert/library_path.h"
+#include "platform/library_path.h"
 
 std::optional<std::string> toLibraryPath(const std::string& windowsPath) { return windowsPath; }
