@@ -1,3 +1,4 @@
+// app/: start-up and shutdown of the program.
 #include <windows.h>
 
 #include "app/startup.h"

@@ -1,3 +1,4 @@
+// app/: start-up and shutdown of the program.
 #include "app/startup.h"
 
 #include <windows.h>

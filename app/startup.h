@@ -1,3 +1,4 @@
+// app/: start-up and shutdown of the program.
 #pragma once
 // The program from start to end: COM, the x87 mode, FreeImage and the common
 // controls set up, the main window run until it is destroyed, then FreeImage

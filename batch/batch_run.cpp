@@ -1,3 +1,4 @@
+// batch/: the batch run, one Convert over a source folder.
 #include "batch/batch_run.h"
 
 #include <set>
@@ -8,7 +9,6 @@
 #include "files/file_identity.h"
 #include "files/folder_listing.h"
 #include "rules/naming.h"
-#include "platform/native_write.h"
 #include "files/run_output_folders.h"
 #include "rules/text_rules.h"
 

@@ -1,3 +1,4 @@
+// files/: the file-system layer: listings, identities, temporaries, whole-or-absent writes.
 #include "files/file_identity.h"
 
 #include <windows.h>

@@ -1,3 +1,4 @@
+// files/: the file-system layer: listings, identities, temporaries, whole-or-absent writes.
 #pragma once
 // Which file a path names, whatever its letter case, drive letter or link.
 #include <optional>

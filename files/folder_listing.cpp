@@ -1,3 +1,4 @@
+// files/: the file-system layer: listings, identities, temporaries, whole-or-absent writes.
 #include "files/folder_listing.h"
 
 #include <windows.h>

@@ -1,3 +1,4 @@
+// files/: the file-system layer: listings, identities, temporaries, whole-or-absent writes.
 #include "files/run_output_folders.h"
 
 #include <windows.h>
@@ -6,6 +7,7 @@
 #include "files/error_mode.h"
 #include "files/folder_listing.h"
 #include "platform/library_path.h"
+#include "platform/native_write.h"
 #include "files/temporary_name.h"
 
 namespace {
@@ -74,4 +76,8 @@ std::string folderPart(const std::string& path) {
 std::string namePart(const std::string& path) {
     std::size_t slash = path.rfind('\\');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool writesNatively(const OutputFolder& folder, const std::string& name) {
+    return folder.listed && folder.libraryPath && !folder.mayHold(name) && hasNativeName(name);
 }

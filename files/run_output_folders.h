@@ -1,3 +1,4 @@
+// files/: the file-system layer: listings, identities, temporaries, whole-or-absent writes.
 #pragma once
 // What the folders a batch run writes into held, from one listing of each
 // per run. Wine answers every lookup of a name that does not exist yet by
@@ -41,6 +42,11 @@ private:
 
 // The run being carried out, or null outside a batch run.
 RunOutputFolders* activeRunOutputFolders();
+
+// Whether an output of this name goes into the folder the platform's own
+// way: only a name the run's listing shows to be new, so it can reach no
+// existing file (a source least of all) and needs no lookup.
+bool writesNatively(const OutputFolder& folder, const std::string& name);
 
 // The text before the last "\" of a path, and the text after it.
 std::string folderPart(const std::string& path);

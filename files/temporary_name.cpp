@@ -1,3 +1,4 @@
+// files/: the file-system layer: listings, identities, temporaries, whole-or-absent writes.
 #include "files/temporary_name.h"
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// files/: the file-system layer: listings, identities, temporaries, whole-or-absent writes.
 #pragma once
 // The names of the temporary files a save writes before moving them into
 // place: ".pixmere-<process id>-<number>.tmp". Hidden under Wine by the

@@ -1,3 +1,4 @@
+// files/: the file-system layer: listings, identities, temporaries, whole-or-absent writes.
 #include "files/whole_file.h"
 
 #include <windows.h>
@@ -74,7 +75,7 @@ bool writeWholeFile(const std::string& targetPath, const unsigned char* bytes, s
         OutputFolder& folder = run->folderOf(targetPath);
         std::string name = namePart(targetPath);
         if (writesNatively(folder, name)) {
-            bool written = writeWholeFileNatively(folder, name, temporaryName, bytes, size);
+            bool written = writeWholeFileNatively(*folder.libraryPath, name, temporaryName, bytes, size);
             if (written) folder.foldedNames.insert(foldedName(name));
             return written;
         }

@@ -1,3 +1,4 @@
+// files/: the file-system layer: listings, identities, temporaries, whole-or-absent writes.
 #pragma once
 // Writing an output so that it is whole or absent, whatever happens mid-save.
 #include <cstddef>

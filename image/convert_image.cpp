@@ -1,3 +1,4 @@
+// image/: the FreeImage boundary, one image checked, loaded, rescaled and encoded.
 // The FreeImage boundary: compiled without the Win32 macros (see
 // CMakeLists.txt), so FreeImage.h declares the Linux library's real ABI.
 #include "image/convert_image.h"

@@ -1,3 +1,4 @@
+// image/: the FreeImage boundary, one image checked, loaded, rescaled and encoded.
 #pragma once
 // One image: load, rescale, save. Plain C++ interface in front of FreeImage.
 #include <string>

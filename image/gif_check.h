@@ -1,3 +1,4 @@
+// image/: the FreeImage boundary, one image checked, loaded, rescaled and encoded.
 #pragma once
 // A look at a GIF's structure before FreeImage decodes it: FreeImage sizes
 // the first frame's bitmap from the frame's own header, so a small file can

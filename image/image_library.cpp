@@ -1,3 +1,4 @@
+// image/: the FreeImage boundary, one image checked, loaded, rescaled and encoded.
 // Compiled without the Win32 macros, like every file that includes FreeImage.h.
 #include "image/image_library.h"
 

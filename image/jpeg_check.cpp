@@ -1,3 +1,4 @@
+// image/: the FreeImage boundary, one image checked, loaded, rescaled and encoded.
 #include "image/jpeg_check.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// image/: the FreeImage boundary, one image checked, loaded, rescaled and encoded.
 #pragma once
 // A look at a JPEG's own structure before FreeImage decodes it. FreeImage 3.18
 // corrupts memory on frames with unusual component counts and reads outside

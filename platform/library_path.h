@@ -1,3 +1,4 @@
+// platform/: what differs between the Winelib and the Windows program, chosen by CMake.
 #pragma once
 // The path FreeImage is given for a Windows path. Under Wine the Linux
 // library opens files with the C library, so the path becomes the Unix path

@@ -1,3 +1,4 @@
+// platform/: what differs between the Winelib and the Windows program, chosen by CMake.
 // Windows: FreeImage is a Windows DLL and takes Windows paths as they are.
 #include "platform/library_path.h"
 

@@ -1,3 +1,4 @@
+// platform/: what differs between the Winelib and the Windows program, chosen by CMake.
 // Winelib: a new output is written with the C library, straight into the
 // folder's Unix path. Wine would translate the new name by reading the whole
 // folder (ruling out another letter case); the run's listing already says no
@@ -8,6 +9,7 @@
 #include <langinfo.h>
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "platform/posix_whole_file.h"
@@ -45,13 +47,10 @@ std::optional<std::string> unixFileName(const std::string& name) {
 
 }  // namespace
 
-bool writesNatively(const OutputFolder& folder, const std::string& name) {
-    return folder.listed && folder.libraryPath && !folder.mayHold(name) && unixFileName(name).has_value();
-}
+bool hasNativeName(const std::string& name) { return unixFileName(name).has_value(); }
 
-bool writeWholeFileNatively(const OutputFolder& folder, const std::string& name, const std::string& temporaryName,
-                            const unsigned char* bytes, std::size_t size) {
+bool writeWholeFileNatively(const std::string& libraryFolder, const std::string& name,
+                            const std::string& temporaryName, const unsigned char* bytes, std::size_t size) {
     std::optional<std::string> unixName = unixFileName(name);
-    return unixName && folder.libraryPath &&
-           writeWholeFilePosix(*folder.libraryPath, temporaryName, *unixName, bytes, size);
+    return unixName && writeWholeFilePosix(libraryFolder, temporaryName, *unixName, bytes, size);
 }

@@ -1,3 +1,4 @@
+// platform/: what differs between the Winelib and the Windows program, chosen by CMake.
 #include "platform/posix_whole_file.h"
 
 #include <cerrno>

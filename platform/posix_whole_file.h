@@ -1,3 +1,4 @@
+// platform/: what differs between the Winelib and the Windows program, chosen by CMake.
 #pragma once
 // The POSIX form of a whole-or-absent write, for paths that are already Unix
 // paths: Pixmere's Winelib build (where it spares Wine's case-insensitive

@@ -1,3 +1,4 @@
+// resources/: the program's resources and the identifiers they share with the code.
 #pragma once
 // Identifiers of the main window's controls and menu commands.
 

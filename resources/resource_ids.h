@@ -1,3 +1,4 @@
+// resources/: the program's resources and the identifiers they share with the code.
 #pragma once
 // Resource identifiers, shared by the .rc file and the code.
 #define IDI_PIXMERE 102

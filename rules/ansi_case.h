@@ -1,3 +1,4 @@
+// rules/: the options record and the text, number and naming rules.
 #pragma once
 // Program text in the system's ANSI code page, callable from files that
 // cannot include <windows.h>: letter case (CharUpperBuffA / CharLowerBuffA)

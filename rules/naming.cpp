@@ -1,3 +1,4 @@
+// rules/: the options record and the text, number and naming rules.
 #include "rules/naming.h"
 
 #include "rules/ansi_case.h"

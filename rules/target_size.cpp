@@ -1,3 +1,4 @@
+// rules/: the options record and the text, number and naming rules.
 #include "rules/target_size.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// rules/: the options record and the text, number and naming rules.
 #include "rules/text_rules.h"
 
 #include <cctype>

@@ -1,3 +1,4 @@
+// rules/: the options record and the text, number and naming rules.
 #include "rules/wide_path.h"
 
 std::vector<WCHAR> wideText(const std::string& text) {

@@ -1,3 +1,4 @@
+// rules/: the options record and the text, number and naming rules.
 #pragma once
 // The x87 control word. Wine starts threads at 0x27F (53-bit precision) where
 // Linux uses 0x37F (64-bit); the aspect-ratio height is defined in the 64-bit

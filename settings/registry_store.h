@@ -1,3 +1,4 @@
+// settings/: the saved settings in the registry.
 #pragma once
 // Text values in one registry key. Each call opens and closes the key itself.
 #include <windows.h>

@@ -1,3 +1,4 @@
+// settings/: the saved settings in the registry.
 #include "settings/settings.h"
 
 #include "settings/registry_store.h"

@@ -1,3 +1,4 @@
+// settings/: the saved settings in the registry.
 #pragma once
 // The thirteen saved options of the main window, under HKEY_CLASSES_ROOT:
 // which value goes with which control, and reading, writing and removing

@@ -1,3 +1,4 @@
+// ui/: the main window, its menu, shortcuts and event handling.
 #pragma once
 // Small reads and writes of the main window's controls by identifier.
 #include <windows.h>

@@ -1,3 +1,4 @@
+// ui/: the main window, its menu, shortcuts and event handling.
 #include "ui/control_table.h"
 
 #include "resources/control_ids.h"

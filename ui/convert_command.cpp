@@ -1,3 +1,4 @@
+// ui/: the main window, its menu, shortcuts and event handling.
 #include "ui/convert_command.h"
 
 #include <commctrl.h>

@@ -1,3 +1,4 @@
+// ui/: the main window, its menu, shortcuts and event handling.
 #pragma once
 // The Convert button: the window's part of a batch run.
 #include <windows.h>

@@ -1,3 +1,4 @@
+// ui/: the main window, its menu, shortcuts and event handling.
 #pragma once
 // The main window's reaction to every user action.
 #include <windows.h>

@@ -1,3 +1,4 @@
+// ui/: the main window, its menu, shortcuts and event handling.
 #pragma once
 #include <windows.h>
 

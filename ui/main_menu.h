@@ -1,3 +1,4 @@
+// ui/: the main window, its menu, shortcuts and event handling.
 #pragma once
 // The File and Help menus and the three keyboard shortcuts.
 #include <windows.h>

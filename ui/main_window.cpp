@@ -1,3 +1,4 @@
+// ui/: the main window, its menu, shortcuts and event handling.
 #include "ui/main_window.h"
 
 #include <commctrl.h>

@@ -1,3 +1,4 @@
+// ui/: the main window, its menu, shortcuts and event handling.
 #pragma once
 // The main window: a dialog from an in-memory template, its controls, its
 // modal message loop, and how it ends.

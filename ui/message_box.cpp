@@ -1,3 +1,4 @@
+// ui/: the main window, its menu, shortcuts and event handling.
 #include "ui/message_box.h"
 
 #include <windows.h>

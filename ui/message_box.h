@@ -1,3 +1,4 @@
+// ui/: the main window, its menu, shortcuts and event handling.
 #pragma once
 // The program's two kinds of message box: no owner, one OK button,
 // task-modal.

@@ -1,3 +1,4 @@
+// ui/: the main window, its menu, shortcuts and event handling.
 #include "ui/settings_form.h"
 
 #include <commctrl.h>

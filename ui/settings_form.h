@@ -1,3 +1,4 @@
+// ui/: the main window, its menu, shortcuts and event handling.
 #pragma once
 // The saved options shown in, and taken from, the main window's controls.
 #include <windows.h>
