@@ -72,6 +72,16 @@ HWND control(int id) { return GetDlgItem(findOther(true), id); }
 int startProgram(const std::vector<std::string>& arguments, int timeoutMilliseconds) {
     const char* program = std::getenv("PIXMERE_PROGRAM");
     if (!program) return -1;
+    // A window left by a test that failed half-way would be driven in place
+    // of the new one: it is closed first (a box it shows is answered).
+    for (int tries = 0; tries < 100; ++tries) {
+        HWND left = findOther(true);
+        if (!left) break;
+        if (HWND box = findOther(false))
+            PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
+        PostMessageA(left, WM_SYSCOMMAND, SC_CLOSE, 0);
+        Sleep(100);
+    }
     std::vector<std::string> command = {"wine", program};
     command.insert(command.end(), arguments.begin(), arguments.end());
     int process = startProcess(command);
