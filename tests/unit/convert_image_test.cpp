@@ -24,6 +24,32 @@ protected:
     TestFolder folder{"convert"};
 };
 
+// One conversion and the one file it must write: name, kind and size.
+struct ConversionCase {
+    const char* source;
+    int format;
+    const char* output;
+    const char* kind;
+    unsigned width, height;
+};
+
+// Converts the case's source from `in` into a fresh folder, checks that it
+// counted and wrote exactly the expected file, and returns that file decoded.
+DecodedImage expectConverted(const TestFolder& in, const ConversionCase& c, int height, int width) {
+    SCOPED_TRACE(std::string(c.source) + " format " + std::to_string(c.format));
+    TestFolder out("convert-out");
+    conversionOptions.outputFormat = c.format;
+    int countBefore = processedCount;
+    EXPECT_TRUE(convertImage(height, width, in.windowsPath(c.source), out.windowsPath(c.source)));
+    EXPECT_EQ(processedCount, countBefore + 1);
+    EXPECT_EQ(folderEntries(out.unixPath()), std::vector<std::string>{c.output});
+    DecodedImage image = identifyImage(out.unixPath(c.output));
+    EXPECT_EQ(image.kind, c.kind);
+    EXPECT_EQ(image.width, c.width);
+    EXPECT_EQ(image.height, c.height);
+    return image;
+}
+
 }  // namespace
 
 TEST_F(ConvertImageTest, EverySourceKindToEveryOutputKind) {
@@ -34,8 +60,7 @@ TEST_F(ConvertImageTest, EverySourceKindToEveryOutputKind) {
     copyFile(testdataPath("good/hopper_gray.jpg"), folder.unixPath("hopper_gray.jpeg"));
     copyFile(testdataPath("good/welcome2.gif"), folder.unixPath("welcome2.gif"));
 
-    struct Case { const char* source; int format; const char* output; const char* kind; unsigned width, height; };
-    const Case cases[] = {
+    const ConversionCase cases[] = {
         {"made.jpg", Unchanged, "made.jpg", "JPEG", 320, 240},
         {"made.jpg", Gif, "made.gif", "GIF", 320, 240},
         {"made.gif", Unchanged, "made.gif", "GIF", 320, 240},
@@ -47,20 +72,7 @@ TEST_F(ConvertImageTest, EverySourceKindToEveryOutputKind) {
         {"hopper_gray.jpeg", Unchanged, "hopper_gray.jpeg", "JPEG", 320, 320},
         {"welcome2.gif", Jpeg, "welcome2.jpg", "JPEG", 320, 53},
     };
-    int expectedCount = 0;
-    for (const Case& c : cases) {
-        TestFolder out("convert-out");
-        conversionOptions.outputFormat = c.format;
-        EXPECT_TRUE(convertImage(999, 320, folder.windowsPath(c.source), out.windowsPath(c.source)))
-            << c.source << " format " << c.format;
-        ++expectedCount;
-        EXPECT_EQ(processedCount, expectedCount);
-        ASSERT_EQ(folderEntries(out.unixPath()), std::vector<std::string>{c.output}) << c.source;
-        DecodedImage image = identifyImage(out.unixPath(c.output));
-        EXPECT_EQ(image.kind, c.kind) << c.source << " format " << c.format;
-        EXPECT_EQ(image.width, c.width) << c.source;
-        EXPECT_EQ(image.height, c.height) << c.source;
-    }
+    for (const ConversionCase& c : cases) expectConverted(folder, c, 999, 320);
 }
 
 TEST_F(ConvertImageTest, WithoutAspectTheImageIsStretchedAndEnlarged) {
@@ -133,26 +145,15 @@ TEST_F(ConvertImageTest, GreyscaleJpegsBecomeGreyGifsAndStayGreyscaleJpegs) {
     ASSERT_EQ(std::system(("convert -size 640x480 gradient:black-white -colorspace Gray -type Grayscale "
                            "-quality 90 '" + folder.unixPath("made_gray.jpg") + "'").c_str()), 0);
     copyFile(testdataPath("good/hopper_gray.jpg"), folder.unixPath("hopper_gray.jpg"));
-    struct Case { const char* source; int format; const char* output; const char* kind; unsigned width, height; };
-    const Case cases[] = {
+    const ConversionCase cases[] = {
         {"made_gray.jpg", Gif, "made_gray.gif", "GIF", 64, 48},
         {"hopper_gray.jpg", Gif, "hopper_gray.gif", "GIF", 64, 64},
         {"made_gray.jpg", Jpeg, "made_gray.jpg", "JPEG", 64, 48},
         {"hopper_gray.jpg", Unchanged, "hopper_gray.jpg", "JPEG", 64, 64},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.source) + " -> " + c.output);
-        TestFolder out("gray-out");
-        conversionOptions.outputFormat = c.format;
-        processedCount = 0;
-        EXPECT_TRUE(convertImage(1, 64, folder.windowsPath(c.source), out.windowsPath(c.source)));
-        EXPECT_EQ(processedCount, 1);
-        EXPECT_EQ(folderEntries(out.unixPath()), std::vector<std::string>{c.output});
-        DecodedImage image = identifyImage(out.unixPath(c.output));
-        EXPECT_EQ(image.kind, c.kind);
-        EXPECT_EQ(image.width, c.width);
-        EXPECT_EQ(image.height, c.height);
-        EXPECT_EQ(image.type, "Grayscale");
+    for (const ConversionCase& c : cases) {
+        DecodedImage image = expectConverted(folder, c, 1, 64);
+        EXPECT_EQ(image.type, "Grayscale") << c.source;
     }
 }
 
