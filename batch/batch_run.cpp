@@ -30,9 +30,12 @@ std::set<FileIdentity> sourceIdentities(const std::string& folder, const std::ve
 
 void setBatchImageConverter(ImageConverter converter) { batchConverter = converter ? converter : convertImage; }
 
-std::string countMessage(int processed, int notConverted) {
-    std::string text = decimalText(processed) + " image(s) processed.";
-    if (notConverted > 0) text += "\r\n" + decimalText(notConverted) + " file(s) could not be converted.";
+std::string countMessage(const BatchOutcome& outcome) {
+    std::string text = decimalText(outcome.processed) + " image(s) processed.";
+    if (outcome.notConverted > 0)
+        text += "\r\n" + decimalText(outcome.notConverted) + " file(s) could not be converted.";
+    if (outcome.listingCutShort)
+        text += "\r\nThe source folder could not be read to its end: some of its files were not converted.";
     return text;
 }
 
@@ -40,7 +43,8 @@ BatchOutcome convertFolder(const ConversionOptions& run, const ProgressCallback&
     processedCount = 0;
     // The whole list is taken first: files this run writes into the listed
     // folder must never be listed and converted again.
-    std::vector<FolderEntry> entries = listFolder(run.sourceFolder);
+    FolderListing listing = listFolder(run.sourceFolder);
+    const std::vector<FolderEntry>& entries = listing.entries;
     std::set<FileIdentity> untouchable = sourceIdentities(run.sourceFolder, entries);
 
     RunOutputFolders outputs;
@@ -48,6 +52,7 @@ BatchOutcome convertFolder(const ConversionOptions& run, const ProgressCallback&
     // name (a.jpg and a.gif to GIF) never replaces the first one's image.
     std::set<std::string> written;
     BatchOutcome outcome;
+    outcome.listingCutShort = listing.opened && !listing.complete;
     std::string mark = "   ";
     for (const FolderEntry& entry : entries) {
         if (!isConvertibleEntry(entry) || !hasAcceptedExtension(entry.name)) continue;

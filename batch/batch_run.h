@@ -11,6 +11,10 @@
 struct BatchOutcome {
     int processed = 0;
     int notConverted = 0;
+    // The system ended the source folder's listing with an error part-way:
+    // files after that point were never seen, so the counts are not the
+    // whole folder's.
+    bool listingCutShort = false;
 };
 
 // Called once per accepted entry, before it is converted, with the next
@@ -29,6 +33,7 @@ using ImageConverter = bool (*)(int height, int width, const std::string& source
                                 const std::string& destinationPath);
 void setBatchImageConverter(ImageConverter converter);
 
-// "N image(s) processed." and, when some failed, a second line
-// "M file(s) could not be converted.".
-std::string countMessage(int processed, int notConverted);
+// "N image(s) processed." and, when some failed, a line
+// "M file(s) could not be converted."; when the listing was cut short, a
+// last line that says so.
+std::string countMessage(const BatchOutcome& outcome);

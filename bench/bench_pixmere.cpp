@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     setX87ControlWord(kExtendedPrecisionControlWord);
     startImageLibrary();
     InitCommonControls();
-    const SettingsLocation& where = settingsLocation();
+    const SettingsKey& where = settingsLocation().user;
     deleteSettingsKey(where.root, where.keyPath);
     writeSetting(where.root, where.keyPath, "Source", argv[1]);
     writeSetting(where.root, where.keyPath, "Destination", argv[2]);

@@ -4,8 +4,12 @@
 #include <windows.h>
 
 #include "files/error_mode.h"
+#include "files/folder_listing_seam.h"
+#include "rules/wide_path.h"
 
 namespace {
+
+FindNextEntryCall findNextEntry = FindNextFileW;
 
 class FindHandle {
 public:
@@ -24,35 +28,46 @@ private:
     HANDLE handle_;
 };
 
-bool isDotEntry(const char* name) {
-    return (name[0] == '.' && name[1] == '\0') || (name[0] == '.' && name[1] == '.' && name[2] == '\0');
+bool isDotEntry(const WCHAR* name) {
+    return (name[0] == L'.' && name[1] == 0) || (name[0] == L'.' && name[1] == L'.' && name[2] == 0);
 }
 
 }  // namespace
 
-std::optional<std::vector<FolderEntry>> tryListFolder(const std::string& folder) {
-    std::vector<FolderEntry> entries;
-    std::string pattern = folder + "\\*.*";
-    WIN32_FIND_DATAA data;
+void setFindNextEntryCall(FindNextEntryCall call) { findNextEntry = call ? call : FindNextFileW; }
+
+FolderListing listFolder(const std::string& folder) {
+    FolderListing listing;
+    std::vector<WCHAR> pattern = widePath(folder + "\\*");
+    if (pattern.empty()) return listing;
+    WIN32_FIND_DATAW data;
     HANDLE first;
     {
         QuietErrorMode quiet;
-        first = FindFirstFileA(pattern.c_str(), &data);
+        first = FindFirstFileExW(pattern.data(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
+                                 FIND_FIRST_EX_LARGE_FETCH);
     }
     FindHandle search(first);
-    // Even an empty folder yields "." and "..": failing here means the
-    // folder could not be read, not that it holds nothing.
-    if (search.get() == INVALID_HANDLE_VALUE) return std::nullopt;
-    for (;;) {
-        if (!isDotEntry(data.cFileName)) entries.push_back({data.cFileName, data.dwFileAttributes});
-        QuietErrorMode quiet;
-        if (!FindNextFileA(search.get(), &data)) break;
+    if (search.get() == INVALID_HANDLE_VALUE) {
+        // A drive's root holds no "." entry, so an empty one has no match.
+        listing.opened = listing.complete = GetLastError() == ERROR_FILE_NOT_FOUND;
+        return listing;
     }
-    return entries;
+    listing.opened = true;
+    for (;;) {
+        if (!isDotEntry(data.cFileName)) listing.entries.push_back({ansiText(data.cFileName), data.dwFileAttributes});
+        QuietErrorMode quiet;
+        if (!findNextEntry(search.get(), &data)) {
+            listing.complete = GetLastError() == ERROR_NO_MORE_FILES;
+            return listing;
+        }
+    }
 }
 
-std::vector<FolderEntry> listFolder(const std::string& folder) {
-    return tryListFolder(folder).value_or(std::vector<FolderEntry>());
+std::optional<std::vector<FolderEntry>> tryListFolder(const std::string& folder) {
+    FolderListing listing = listFolder(folder);
+    if (!listing.complete) return std::nullopt;
+    return std::move(listing.entries);
 }
 
 bool isConvertibleEntry(const FolderEntry& entry) {

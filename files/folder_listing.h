@@ -7,18 +7,29 @@
 #include <vector>
 
 struct FolderEntry {
-    std::string name;
+    std::string name;  // the code page's text
     unsigned long attributes;
 };
 
-// Every entry but "." and "..". The pattern is folder + "\*.*", never cut: a
-// folder whose pattern is too long for the system lists nothing. Each file
-// system call runs with critical-error boxes off, so a drive without a medium
-// lists nothing instead of asking the user.
-std::vector<FolderEntry> listFolder(const std::string& folder);
+struct FolderListing {
+    std::vector<FolderEntry> entries;
+    // False when the folder could not be listed at all (missing, not a
+    // folder): then it lists nothing.
+    bool opened = false;
+    // False when the system stopped the listing with an error part-way:
+    // entries then holds only what came before it.
+    bool complete = false;
+};
 
-// The same, or no value when the folder cannot be listed (missing, not a
-// folder, pattern too long): an empty vector then says the folder is empty.
+// Every entry but "." and "..", through the wide calls with no short names:
+// the ANSI form fails on some names in the UTF-8 code page (a short name of
+// two CJK letters does not fit its field) and would end the listing there.
+// Only the system's "no more files" ends a listing well. Each file system
+// call runs with critical-error boxes off, so a drive without a medium lists
+// nothing instead of asking the user.
+FolderListing listFolder(const std::string& folder);
+
+// The entries, or no value unless the folder was listed to its end.
 std::optional<std::vector<FolderEntry>> tryListFolder(const std::string& folder);
 
 // Entries a run converts: not folders, not hidden, not system files.

@@ -4,11 +4,13 @@
 #include <windows.h>
 
 #include "rules/ansi_case.h"
+#include "files/busy_retry.h"
 #include "files/error_mode.h"
 #include "files/folder_listing.h"
 #include "platform/library_path.h"
 #include "platform/native_write.h"
 #include "files/temporary_name.h"
+#include "rules/wide_path.h"
 
 namespace {
 
@@ -40,8 +42,9 @@ OutputFolder listOutputFolder(const std::string& folder) {
     result.listed = true;
     for (const FolderEntry& entry : *entries) {
         if (isLeftoverTemporary(entry)) {
+            std::vector<WCHAR> path = widePath(folder + "\\" + entry.name);
             QuietErrorMode quiet;
-            if (DeleteFileA((folder + "\\" + entry.name).c_str())) continue;
+            if (!path.empty() && retryWhileBusy([&] { return DeleteFileW(path.data()) != FALSE; })) continue;
         }
         result.foldedNames.insert(foldedName(entry.name));
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "rules/ansi_case.h"
+#include "files/busy_retry.h"
 #include "files/error_mode.h"
 #include "platform/native_write.h"
 #include "files/run_output_folders.h"
@@ -44,12 +45,24 @@ bool writeAll(HANDLE file, const unsigned char* bytes, std::size_t size) {
     return true;
 }
 
+void (*beforeMoveIntoPlace)(const std::string&, const std::string&) = nullptr;
+
+// Windows refuses to replace a read-only file, and nothing replaces a
+// folder; Wine replaces a read-only file all the same. Either refusal would
+// last, so it is not waited on: such a target is left as it is.
+bool isLastingRefusal(const WCHAR* target) {
+    DWORD attributes = GetFileAttributesW(target);
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0;
+}
+
 bool writeThroughWin32(const std::string& targetPath, const std::string& temporaryName,
                        const unsigned char* bytes, std::size_t size) {
     std::vector<WCHAR> target = widePath(targetPath);
     std::vector<WCHAR> temporary = widePath(folderPart(targetPath) + "\\" + temporaryName);
     if (target.empty() || temporary.empty()) return false;
     QuietErrorMode quiet;
+    if (isLastingRefusal(target.data())) return false;
     FileHandle file(CreateFileW(temporary.data(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_HIDDEN, nullptr));
     if (!file.valid()) return false;
@@ -60,9 +73,12 @@ bool writeThroughWin32(const std::string& targetPath, const std::string& tempora
     // The output itself is an ordinary file; only the temporary is hidden. A
     // file system that keeps no attributes has nothing to clear.
     if (whole) SetFileAttributesW(temporary.data(), FILE_ATTRIBUTE_NORMAL);
-    if (whole && MoveFileExW(temporary.data(), target.data(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (whole && beforeMoveIntoPlace) beforeMoveIntoPlace(folderPart(targetPath) + "\\" + temporaryName, targetPath);
+    if (whole && retryWhileBusy([&] {
+            return MoveFileExW(temporary.data(), target.data(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+        }))
         return true;
-    DeleteFileW(temporary.data());
+    retryWhileBusy([&] { return DeleteFileW(temporary.data()) || GetLastError() == ERROR_FILE_NOT_FOUND; });
     return false;
 }
 
@@ -81,4 +97,8 @@ bool writeWholeFile(const std::string& targetPath, const unsigned char* bytes, s
         }
     }
     return writeThroughWin32(targetPath, temporaryName, bytes, size);
+}
+
+void setBeforeMoveIntoPlace(void (*hook)(const std::string& temporaryPath, const std::string& targetPath)) {
+    beforeMoveIntoPlace = hook;
 }

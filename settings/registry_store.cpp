@@ -60,7 +60,13 @@ bool writeSetting(HKEY root, const std::string& keyPath, const std::string& valu
                           static_cast<DWORD>(data.size() + 1)) == ERROR_SUCCESS;
 }
 
-bool deleteSettingsKey(HKEY root, const std::string& keyPath) {
+LONG deleteSettingsKey(HKEY root, const std::string& keyPath) {
     LONG status = RegDeleteKeyA(root, keyPath.c_str());
-    return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
+    return status == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : status;
+}
+
+bool settingsKeyExists(HKEY root, const std::string& keyPath) {
+    RegistryKey key;
+    LONG status = RegOpenKeyExA(root, stripBackslashes(keyPath).c_str(), 0, KEY_READ, key.out());
+    return status == ERROR_SUCCESS || status == ERROR_ACCESS_DENIED;
 }

@@ -17,5 +17,10 @@ std::string readSetting(HKEY root, const std::string& keyPath, const std::string
 // Creates the key if needed and stores the text as REG_SZ; true when stored.
 bool writeSetting(HKEY root, const std::string& keyPath, const std::string& valueName, const std::string& text);
 
-// Deletes the key; true when it is gone afterwards (a missing key counts).
-bool deleteSettingsKey(HKEY root, const std::string& keyPath);
+// Deletes the key: ERROR_SUCCESS when it is gone afterwards (a missing key
+// counts), otherwise the registry's error (ERROR_ACCESS_DENIED when the
+// user may not delete it).
+LONG deleteSettingsKey(HKEY root, const std::string& keyPath);
+
+// Whether the key exists, readable or not.
+bool settingsKeyExists(HKEY root, const std::string& keyPath);

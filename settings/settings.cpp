@@ -26,10 +26,18 @@ const std::vector<SettingRow> kSettingRows = {
 // Width is written before height, unlike the load order.
 const int kSaveOrder[] = {0, 1, 3, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12};
 
+// The user's key hides the machine-wide one whenever it exists, even when
+// it lacks a value: then that value takes its default, as through
+// HKEY_CLASSES_ROOT on Windows.
+const SettingsKey& keyToRead() {
+    const SettingsLocation& location = settingsLocation();
+    return settingsKeyExists(location.user.root, location.user.keyPath) ? location.user : location.machineWide;
+}
+
 }  // namespace
 
 SettingsLocation& settingsLocation() {
-    static SettingsLocation location{HKEY_CLASSES_ROOT, "pixmere"};
+    static SettingsLocation location{{HKEY_CURRENT_USER, "Software\\Classes\\pixmere"}, {HKEY_CLASSES_ROOT, "pixmere"}};
     return location;
 }
 
@@ -42,21 +50,27 @@ const SettingRow& settingRowNamed(const std::string& name) {
 }
 
 std::string readSavedSetting(const SettingRow& row) {
-    const SettingsLocation& location = settingsLocation();
-    return readSetting(location.root, location.keyPath, row.name, row.defaultText);
+    const SettingsKey& key = keyToRead();
+    return readSetting(key.root, key.keyPath, row.name, row.defaultText);
 }
 
 bool writeSavedSettings(const std::function<std::string(const SettingRow&)>& textOf) {
-    const SettingsLocation& location = settingsLocation();
+    const SettingsKey& key = settingsLocation().user;
     bool allWritten = true;
     for (int index : kSaveOrder) {
         const SettingRow& row = kSettingRows[index];
-        allWritten = writeSetting(location.root, location.keyPath, row.name, textOf(row)) && allWritten;
+        allWritten = writeSetting(key.root, key.keyPath, row.name, textOf(row)) && allWritten;
     }
     return allWritten;
 }
 
-bool removeSavedSettings() {
+SettingsRemoval removeSavedSettings() {
     const SettingsLocation& location = settingsLocation();
-    return deleteSettingsKey(location.root, location.keyPath);
+    // The user's key first: on Windows a delete through HKEY_CLASSES_ROOT
+    // reaches the machine-wide key only once the user's is gone.
+    if (deleteSettingsKey(location.user.root, location.user.keyPath) != ERROR_SUCCESS) return SettingsRemoval::Failed;
+    // A standard user may not delete the machine-wide key.
+    if (deleteSettingsKey(location.machineWide.root, location.machineWide.keyPath) != ERROR_SUCCESS)
+        return SettingsRemoval::MachineWideRemains;
+    return SettingsRemoval::Removed;
 }

@@ -70,6 +70,6 @@ void runBatch(HWND window) {
     BatchOutcome outcome =
         convertFolder(run, [window](const std::string& mark) { setConvertCaption(window, "Processing " + mark); });
     unlockWindow(window);
-    showInformation(countMessage(outcome.processed, outcome.notConverted));
+    showInformation(countMessage(outcome));
     focusControl(window, IDC_CONVERT);
 }

@@ -26,6 +26,10 @@ const FormatButton kFormatButtons[] = {
     {"2", IDC_FORMAT_JPEG, Jpeg},
 };
 
+const char kMachineWideSettingsRemain[] =
+    "Your settings are removed, but settings saved for all users remain.\r\n"
+    "Removing them needs an administrator.";
+
 std::string shownText(HWND window, const SettingRow& row) {
     switch (row.kind) {
         case SettingKind::Text: return controlText(window, row.controlId);
@@ -75,8 +79,9 @@ void saveSettings(HWND window) {
 }
 
 void removeSettings(HWND) {
-    if (removeSavedSettings())
-        showInformation("Settings are removed!");
-    else
-        showWarning("Settings could not be removed!");
+    switch (removeSavedSettings()) {
+        case SettingsRemoval::Removed: showInformation("Settings are removed!"); break;
+        case SettingsRemoval::Failed: showWarning("Settings could not be removed!"); break;
+        case SettingsRemoval::MachineWideRemains: showWarning(kMachineWideSettingsRemain); break;
+    }
 }

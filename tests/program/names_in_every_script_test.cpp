@@ -79,9 +79,10 @@ TEST_F(ProgramTest, NamesInEveryScriptAreConvertedAndNamedAsTheOptionsSay) {
 TEST_F(ProgramTest, FoldersAndPrefixInOtherScriptsAreSavedAndReadBackAfterARestart) {
     TestFolder in("Фотографии");
     TestFolder out("Готово");
-    // A value written before the program declared UTF-8: the registry holds
-    // text as UTF-16 whatever code page wrote it, so it still reads right.
-    driver::storeSettingAsUnicode("Part3", "Café");
+    // A value written before the program declared UTF-8 (and kept its
+    // settings machine-wide): the registry holds text as UTF-16 whatever code
+    // page wrote it, so it still reads right.
+    driver::storeSettingAsUnicode("Part3", "Café", driver::Scope::MachineWide);
 
     int process = outside::startProgram();
     ASSERT_GT(process, 0) << "the window never appeared";

@@ -137,7 +137,10 @@ void pressKeys(const std::vector<int>& keys) {
 std::optional<ShownMessage> answerMessageBox(int timeoutMilliseconds) {
     HWND box = waitFor(false, timeoutMilliseconds);
     if (!box) return std::nullopt;
-    Sleep(200);  // Wine sets the text after the box is shown
+    // Wine sets the text after the box is shown, later still on a busy
+    // machine.
+    DWORD end = GetTickCount() + 10000;
+    do Sleep(100); while (windowText(GetDlgItem(box, kMessageTextId)).empty() && static_cast<int>(end - GetTickCount()) > 0);
     ShownMessage shown{windowText(box), windowText(GetDlgItem(box, kMessageTextId))};
     PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
     return shown;

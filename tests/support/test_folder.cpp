@@ -45,6 +45,9 @@ std::string testdataPath(const std::string& relative) {
 
 void copyFile(const std::string& from, const std::string& to) {
     fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+    // The shared corpus may be laid out without write bits, which Wine shows
+    // as the read-only attribute; a test's copy is an ordinary file.
+    fs::permissions(to, fs::perms::owner_write, fs::perm_options::add);
 }
 
 std::vector<unsigned char> readBytes(const std::string& path) {

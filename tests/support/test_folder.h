@@ -18,6 +18,7 @@ private:
 // A file of the shared corpus of real-world images (good/..., bad/...).
 std::string testdataPath(const std::string& relative);
 
+// The copy is writable whatever the original's permissions.
 void copyFile(const std::string& from, const std::string& to);
 std::vector<unsigned char> readBytes(const std::string& path);
 void writeBytes(const std::string& path, const std::vector<unsigned char>& bytes);

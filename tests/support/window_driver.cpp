@@ -2,6 +2,8 @@
 #include "support/window_driver.h"
 
 #include <windows.h>
+
+#include <map>
 #include <aclapi.h>
 #include <commctrl.h>
 #include <shlobj.h>
@@ -9,6 +11,7 @@
 
 #include "batch/batch_run.h"
 #include "image/convert_image.h"
+#include "files/folder_listing_seam.h"
 #include "settings/registry_store.h"
 #include "support/key_input.h"
 #include "support/utf16_text.h"
@@ -29,7 +32,18 @@ std::string pickerAnswer;
 void (*beforeConversion)(std::size_t, const std::string&) = nullptr;
 HHOOK cbtHook = nullptr;
 
-const char kSettingsKey[] = "pixmere";
+struct StoreKey {
+    HKEY root;
+    const char* path;
+    const char* parent;  // the key the settings key is made in
+    const char* name;
+};
+
+const StoreKey& storeKey(Scope scope) {
+    static const StoreKey user{HKEY_CURRENT_USER, "Software\\Classes\\pixmere", "Software\\Classes", "pixmere"};
+    static const StoreKey machineWide{HKEY_CLASSES_ROOT, "pixmere", "", "pixmere"};
+    return scope == Scope::User ? user : machineWide;
+}
 
 INT_PTR recordingHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     calls.push_back({message, wParam, lParam});
@@ -418,10 +432,42 @@ std::vector<ConversionCall> conversionCalls() { return conversions; }
 
 void setBeforeConversion(void (*hook)(std::size_t, const std::string&)) { beforeConversion = hook; }
 
+namespace {
+
+int namesBeforeFailure = -1;
+DWORD failureError = 0;
+std::map<HANDLE, int> namesGiven;
+
+bool isDotName(const WCHAR* name) { return name[0] == L'.' && (name[1] == 0 || (name[1] == L'.' && name[2] == 0)); }
+
+BOOL WINAPI failingFindNext(HANDLE search, WIN32_FIND_DATAW* data) {
+    // The first entry came from the search's opening call; on Wine that is
+    // always ".", which counts for nothing here.
+    if (namesGiven[search] >= namesBeforeFailure) {
+        namesGiven.erase(search);
+        SetLastError(failureError);
+        return FALSE;
+    }
+    if (!FindNextFileW(search, data)) return FALSE;
+    if (!isDotName(data->cFileName)) ++namesGiven[search];
+    return TRUE;
+}
+
+}  // namespace
+
+void failListingsAfterNames(int names, unsigned long error) {
+    namesBeforeFailure = names;
+    failureError = error;
+    namesGiven.clear();
+    setFindNextEntryCall(names < 0 ? nullptr : failingFindNext);
+}
+
 void removeStoredSettings() {
-    allowWritesToStoredSettings();
-    RegDeleteTreeA(HKEY_CLASSES_ROOT, kSettingsKey);
-    RegDeleteKeyA(HKEY_CLASSES_ROOT, kSettingsKey);
+    for (Scope scope : {Scope::User, Scope::MachineWide}) {
+        allowChangesToStoredSettings(scope);
+        RegDeleteTreeA(storeKey(scope).root, storeKey(scope).path);
+        RegDeleteKeyA(storeKey(scope).root, storeKey(scope).path);
+    }
 }
 
 bool writeSettingAt(const std::string& keyPath, const std::string& name, const std::string& text) {
@@ -432,55 +478,54 @@ std::string readSettingAt(const std::string& keyPath, const std::string& name, c
     return readSetting(HKEY_CLASSES_ROOT, keyPath, name, defaultText);
 }
 
-void storeSubkey(const std::string& name) {
+void storeSubkey(const std::string& name, Scope scope) {
     HKEY key;
-    std::string path = std::string(kSettingsKey) + "\\" + name;
-    if (RegCreateKeyExA(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) == 0)
+    std::string path = std::string(storeKey(scope).path) + "\\" + name;
+    if (RegCreateKeyExA(storeKey(scope).root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) == 0)
         RegCloseKey(key);
 }
 
-void storeSetting(const std::string& name, const std::string& value) {
-    storeRawSetting(name, REG_SZ, std::vector<unsigned char>(value.c_str(), value.c_str() + value.size() + 1));
+void storeSetting(const std::string& name, const std::string& value, Scope scope) {
+    storeRawSetting(name, REG_SZ, std::vector<unsigned char>(value.c_str(), value.c_str() + value.size() + 1), scope);
 }
 
-namespace {
-
-}  // namespace
-
-void storeSettingAsUnicode(const std::string& name, const std::string& utf8Text) {
+void storeSettingAsUnicode(const std::string& name, const std::string& utf8Text, Scope scope) {
     std::vector<WCHAR> text = utf16(utf8Text);
     HKEY key;
-    if (RegCreateKeyExW(HKEY_CLASSES_ROOT, utf16(kSettingsKey).data(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                        nullptr))
+    if (RegCreateKeyExW(storeKey(scope).root, utf16(storeKey(scope).path).data(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                        nullptr, &key, nullptr))
         return;
     RegSetValueExW(key, utf16(name).data(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.data()),
                    static_cast<DWORD>(text.size() * sizeof(WCHAR)));
     RegCloseKey(key);
 }
 
-std::optional<std::string> storedSettingAsUnicode(const std::string& name) {
+std::optional<std::string> storedSettingAsUnicode(const std::string& name, Scope scope) {
     WCHAR buffer[4096] = {};
     DWORD size = sizeof buffer - sizeof(WCHAR);
     DWORD type = 0;
     HKEY key;
-    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, utf16(kSettingsKey).data(), 0, KEY_READ, &key)) return std::nullopt;
+    if (RegOpenKeyExW(storeKey(scope).root, utf16(storeKey(scope).path).data(), 0, KEY_READ, &key))
+        return std::nullopt;
     LONG status = RegQueryValueExW(key, utf16(name).data(), nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
     RegCloseKey(key);
     if (status != ERROR_SUCCESS || type != REG_SZ) return std::nullopt;
     return utf8(buffer);
 }
 
-void storeRawSetting(const std::string& name, unsigned long type, const std::vector<unsigned char>& data) {
+void storeRawSetting(const std::string& name, unsigned long type, const std::vector<unsigned char>& data,
+                     Scope scope) {
     HKEY key;
-    if (RegCreateKeyExA(HKEY_CLASSES_ROOT, kSettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr))
+    if (RegCreateKeyExA(storeKey(scope).root, storeKey(scope).path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                        nullptr))
         return;
     RegSetValueExA(key, name.c_str(), 0, type, data.data(), static_cast<DWORD>(data.size()));
     RegCloseKey(key);
 }
 
-std::optional<std::string> storedSetting(const std::string& name) {
+std::optional<std::string> storedSetting(const std::string& name, Scope scope) {
     HKEY key;
-    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, kSettingsKey, 0, KEY_READ, &key)) return std::nullopt;
+    if (RegOpenKeyExA(storeKey(scope).root, storeKey(scope).path, 0, KEY_READ, &key)) return std::nullopt;
     std::vector<char> buffer(8192, '\0');
     DWORD size = static_cast<DWORD>(buffer.size() - 1), type = 0;
     LONG status = RegQueryValueExA(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &size);
@@ -489,10 +534,17 @@ std::optional<std::string> storedSetting(const std::string& name) {
     return std::string(buffer.data());
 }
 
-std::vector<std::string> storedValueNames() {
+bool settingsKeyExists(Scope scope) {
+    HKEY key;
+    if (RegOpenKeyExA(storeKey(scope).root, storeKey(scope).path, 0, KEY_READ, &key)) return false;
+    RegCloseKey(key);
+    return true;
+}
+
+std::vector<std::string> storedValueNames(Scope scope) {
     std::vector<std::string> names;
     HKEY key;
-    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, kSettingsKey, 0, KEY_READ, &key)) return names;
+    if (RegOpenKeyExA(storeKey(scope).root, storeKey(scope).path, 0, KEY_READ, &key)) return names;
     for (DWORD i = 0;; ++i) {
         char name[256];
         DWORD length = sizeof name;
@@ -505,27 +557,26 @@ std::vector<std::string> storedValueNames() {
 
 namespace {
 
-bool setKeyDacl(bool denyWrites) {
+// The key's access list: everyone may do everything, or only read it (and
+// change the list again, so a test can undo it). An entry that allows
+// reading alone is how Windows guards HKEY_LOCAL_MACHINE for standard users.
+bool setKeyDacl(Scope scope, bool readOnly) {
     HKEY key;
-    if (RegCreateKeyExA(HKEY_CLASSES_ROOT, kSettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS | WRITE_DAC, nullptr, &key,
+    if (RegCreateKeyExA(storeKey(scope).root, storeKey(scope).path, 0, nullptr, 0, WRITE_DAC, nullptr, &key,
                         nullptr))
         return false;
     SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
     PSID everyone = nullptr;
     AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone);
-    EXPLICIT_ACCESSA entries[2] = {};
-    entries[0].grfAccessPermissions = KEY_SET_VALUE | KEY_CREATE_SUB_KEY;
-    entries[0].grfAccessMode = DENY_ACCESS;
-    entries[1].grfAccessPermissions = KEY_ALL_ACCESS;
-    entries[1].grfAccessMode = SET_ACCESS;
-    for (EXPLICIT_ACCESSA& entry : entries) {
-        entry.grfInheritance = NO_INHERITANCE;
-        entry.Trustee.TrusteeForm = TRUSTEE_IS_SID;
-        entry.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
-        entry.Trustee.ptstrName = static_cast<LPSTR>(everyone);
-    }
+    EXPLICIT_ACCESSA entry = {};
+    entry.grfAccessPermissions = readOnly ? (KEY_READ | WRITE_DAC) : KEY_ALL_ACCESS;
+    entry.grfAccessMode = SET_ACCESS;
+    entry.grfInheritance = NO_INHERITANCE;
+    entry.Trustee.TrusteeForm = TRUSTEE_IS_SID;
+    entry.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
+    entry.Trustee.ptstrName = static_cast<LPSTR>(everyone);
     PACL acl = nullptr;
-    SetEntriesInAclA(denyWrites ? 2 : 1, denyWrites ? entries : entries + 1, nullptr, &acl);
+    SetEntriesInAclA(1, &entry, nullptr, &acl);
     SECURITY_DESCRIPTOR descriptor;
     InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION);
     SetSecurityDescriptorDacl(&descriptor, TRUE, acl, FALSE);
@@ -538,23 +589,35 @@ bool setKeyDacl(bool denyWrites) {
 
 }  // namespace
 
-bool denyWritesToStoredSettings() {
-    if (!setKeyDacl(true)) return false;
-    // Only a real refusal counts: try a write the way the program does.
+bool denyChangesToStoredSettings(Scope scope) {
+    // Wine enforces an access list against writes but lets every deletion
+    // through. A key that holds a subkey is one the registry itself refuses
+    // to delete, with the same error 5 Windows gives a standard user.
+    storeSubkey("held-by-an-administrator", scope);
+    if (!setKeyDacl(scope, true)) return false;
+    // Only a real refusal counts: try a write the way the program does, and
+    // a delete.
+    const StoreKey& where = storeKey(scope);
     HKEY key;
-    LONG status = RegCreateKeyExA(HKEY_CLASSES_ROOT, kSettingsKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr);
-    if (status != ERROR_SUCCESS) return true;
-    const char probe[] = "x";
-    status = RegSetValueExA(key, "WriteProbe", 0, REG_SZ, reinterpret_cast<const BYTE*>(probe), 2);
-    RegCloseKey(key);
-    return status != ERROR_SUCCESS;
+    LONG status = RegCreateKeyExA(where.root, where.path, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr);
+    if (status == ERROR_SUCCESS) {
+        const char probe[] = "x";
+        status = RegSetValueExA(key, "WriteProbe", 0, REG_SZ, reinterpret_cast<const BYTE*>(probe), 2);
+        RegCloseKey(key);
+        if (status == ERROR_SUCCESS) return false;
+    }
+    HKEY parent = where.root;
+    if (*where.parent && RegOpenKeyExA(where.root, where.parent, 0, KEY_READ, &parent)) return false;
+    status = RegDeleteKeyA(parent, where.name);
+    if (parent != where.root) RegCloseKey(parent);
+    return status == ERROR_ACCESS_DENIED;
 }
 
-void allowWritesToStoredSettings() {
+void allowChangesToStoredSettings(Scope scope) {
     HKEY key;
-    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, kSettingsKey, 0, READ_CONTROL, &key)) return;
+    if (RegOpenKeyExA(storeKey(scope).root, storeKey(scope).path, 0, KEY_READ, &key)) return;
     RegCloseKey(key);
-    setKeyDacl(false);
+    setKeyDacl(scope, false);
 }
 
 namespace {
@@ -603,6 +666,13 @@ std::string fixedFileVersion() {
 std::string fixedProductVersion() {
     VS_FIXEDFILEINFO info = fixedInfo();
     return versionText(info.dwProductVersionMS, info.dwProductVersionLS);
+}
+
+std::string manifestText() {
+    HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24) /* RT_MANIFEST */);
+    if (!found) return std::string();
+    const char* data = static_cast<const char*>(LockResource(LoadResource(nullptr, found)));
+    return data ? std::string(data, SizeofResource(nullptr, found)) : std::string();
 }
 
 bool windowHasIcons() {

@@ -144,30 +144,48 @@ unsigned long otherLiveProcessId();
 // This process's Wine id.
 unsigned long ownProcessId();
 
-// The saved settings in HKEY_CLASSES_ROOT\pixmere.
+// From now on, every folder listing fails with this system error once it
+// has given that many names (not counting "." and ".."); a negative count
+// restores the system's own listing.
+void failListingsAfterNames(int names, unsigned long error);
+
+// The saved settings: the user's key (HKEY_CURRENT_USER\Software\Classes\pixmere,
+// where the program saves) or the machine-wide one
+// (HKEY_CLASSES_ROOT\pixmere, where an earlier version or an administrator
+// kept them). Wine does not merge the two as Windows does, so each is
+// reached by its own path.
+enum class Scope { User, MachineWide };
+// Both keys, with any access rule a test put on them.
 void removeStoredSettings();
-void storeSetting(const std::string& name, const std::string& text);
-void storeRawSetting(const std::string& name, unsigned long type, const std::vector<unsigned char>& data);
-std::optional<std::string> storedSetting(const std::string& name);  // REG_SZ text, or none
-std::vector<std::string> storedValueNames();
+void storeSetting(const std::string& name, const std::string& text, Scope scope = Scope::User);
+void storeRawSetting(const std::string& name, unsigned long type, const std::vector<unsigned char>& data,
+                     Scope scope = Scope::User);
+std::optional<std::string> storedSetting(const std::string& name, Scope scope = Scope::User);  // REG_SZ text, or none
+bool settingsKeyExists(Scope scope);
+std::vector<std::string> storedValueNames(Scope scope = Scope::User);
 // A value's text as the registry holds it (UTF-16), given and returned as
 // UTF-8 whatever the code page: what any program, old or new, wrote or reads.
-void storeSettingAsUnicode(const std::string& name, const std::string& utf8Text);
-std::optional<std::string> storedSettingAsUnicode(const std::string& name);
-void storeSubkey(const std::string& name);
+void storeSettingAsUnicode(const std::string& name, const std::string& utf8Text, Scope scope = Scope::User);
+std::optional<std::string> storedSettingAsUnicode(const std::string& name, Scope scope = Scope::User);
+void storeSubkey(const std::string& name, Scope scope = Scope::User);
 // The program's own store operations under HKEY_CLASSES_ROOT, with any key path.
 bool writeSettingAt(const std::string& keyPath, const std::string& name, const std::string& text);
 std::string readSettingAt(const std::string& keyPath, const std::string& name, const std::string& defaultText);
-// Makes the key refuse new values (a deny entry for everyone); false when the
-// system does not enforce it.
-bool denyWritesToStoredSettings();
-void allowWritesToStoredSettings();
+// Makes the key refuse new values (an access list that lets everyone only
+// read it) and its own deletion (a subkey, since Wine ignores the access
+// list for deletions), as a standard user's desktop refuses the
+// machine-wide key. The refusals are the registry's own: false unless both
+// are enforced, checked by trying.
+bool denyChangesToStoredSettings(Scope scope = Scope::User);
+void allowChangesToStoredSettings(Scope scope = Scope::User);
 
 // This program's version resource: a "StringFileInfo" value of language
 // 0409 / code page 04B0, and the fixed file and product versions "a.b.c.d".
 std::string versionString(const std::string& name);
 std::string fixedFileVersion();
 std::string fixedProductVersion();
+// This program's manifest (resource 1 of type 24) as text.
+std::string manifestText();
 // The main window's big and small icons are set.
 bool windowHasIcons();
 

@@ -290,3 +290,38 @@ TEST_F(BatchRunTest, AFolderOfThousandsWritesEveryOutputOnceAndReplacesEarlierOn
         EXPECT_EQ(identifyImage(out.unixPath(replaced)).width, 16u) << replaced;
     EXPECT_EQ(folderEntries(in.unixPath()).size(), static_cast<std::size_t>(count));
 }
+
+// Windows can end a listing with an error part-way (ERROR_MORE_DATA at some
+// CJK names under the UTF-8 code page when short names are asked for); Wine
+// never does, so the listing's one call for the next entry is made to fail
+// that way after the second name. The run converts what it saw and says
+// the folder was not read whole, instead of a count that looks complete.
+TEST_F(BatchRunTest, AListingCutShortIsToldNotHidden) {
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"}) writeTestImage(in.unixPath(name), 64, 48);
+    openWithFolders(in.windowsPath(), out.windowsPath());
+    driver::failListingsAfterNames(2, 234 /* ERROR_MORE_DATA */);
+    pressConvert();
+    driver::failListingsAfterNames(-1, 0);
+    expectInformationShown(
+        "2 image(s) processed.\r\n"
+        "The source folder could not be read to its end: some of its files were not converted.");
+    EXPECT_EQ(folderEntries(out.unixPath()).size(), 2u);
+
+    // Listed whole again, the same folder converts every file.
+    pressConvert();
+    expectInformationShown("5 image(s) processed.");
+}
+
+TEST_F(BatchRunTest, NamesOfEveryScriptAndLengthAreListedWhole) {
+    std::set<std::string> names = {"日本の写真.jpg", "中文名字.jpg", "한국어.jpg", "Фото Лето.JPG", "Ελλάδα.gif",
+                                   "x🙂.jpg", "a.jpg", std::string(200, 'L') + ".jpg",
+                                   std::string(60, 'z') + "日本語" + std::string(60, 'y') + ".jpg"};
+    for (const std::string& name : names) writeTestImage(in.unixPath(name), 64, 48);
+    driver::storeSetting("LowerCase", "0");
+    driver::storeSetting("WhiteSpace", "0");
+    openWithFolders(in.windowsPath(), out.windowsPath());
+    pressConvert();
+    expectInformationShown(std::to_string(names.size()) + " image(s) processed.");
+    std::vector<std::string> written = folderEntries(out.unixPath());
+    EXPECT_EQ(std::set<std::string>(written.begin(), written.end()), names);
+}

@@ -219,3 +219,13 @@ TEST_F(MainWindowTest, IconAndVersionResources) {
     EXPECT_FALSE(driver::versionString("ProductVersion").empty());
     EXPECT_NE(driver::versionString("LegalCopyright").find("Pixmere developers"), std::string::npos);
 }
+
+// Windows reads the manifest as it starts the program: no elevation prompt,
+// and the behaviour of Windows 10 and 11 rather than an older system's.
+TEST_F(MainWindowTest, ManifestAsksForNoElevationAndNamesWindows10And11) {
+    std::string manifest = driver::manifestText();
+    for (const char* part : {"level=\"asInvoker\"", "uiAccess=\"false\"",
+                             "<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>",
+                             "<activeCodePage xmlns=\"http://schemas.microsoft.com/SMI/2019/WindowsSettings\">UTF-8"})
+        EXPECT_NE(manifest.find(part), std::string::npos) << part;
+}

@@ -121,6 +121,7 @@ TEST_F(SettingsTest, SaveWritesTheWindowStateAndRemoveBringsBackTheDefaults) {
         {"AspectRatio", "0"}, {"LowerCase", "1"}, {"WhiteSpace", "1"}, {"NamingConvention", "1"},
         {"Part1", ""}, {"Part2", " two "}, {"Part3", ""}, {"FileFormat", "2"}, {"ImageQuality", "3"}};
     for (const auto& [name, text] : expected) EXPECT_EQ(driver::storedSetting(name), std::optional<std::string>(text)) << name;
+    EXPECT_FALSE(driver::settingsKeyExists(driver::Scope::MachineWide)) << "only the user's key is written";
     // Exactly the thirteen values (Wine lists them sorted, so the order of
     // writing cannot be read back here).
     std::vector<std::string> names = driver::storedValueNames();
@@ -153,11 +154,11 @@ TEST_F(SettingsTest, SaveWritesTheWindowStateAndRemoveBringsBackTheDefaults) {
 }
 
 TEST_F(SettingsTest, SaveThatCannotWriteWarnsInsteadOfConfirming) {
-    if (!driver::denyWritesToStoredSettings()) GTEST_SKIP() << "this Wine does not enforce registry key access rights";
+    ASSERT_TRUE(driver::denyChangesToStoredSettings()) << "the registry must refuse for this test to mean anything";
     driver::openMainWindow(true);
     driver::sendMenuCommand(IDM_SAVE_SETTINGS);
     expectWarningShown("Settings could not be saved!");
-    driver::allowWritesToStoredSettings();
+    driver::allowChangesToStoredSettings();
 }
 
 TEST_F(SettingsTest, RemoveThatCannotDeleteWarnsInsteadOfConfirming) {
@@ -172,13 +173,82 @@ TEST_F(SettingsTest, RemoveThatCannotDeleteWarnsInsteadOfConfirming) {
 
 TEST_F(SettingsTest, StoreStripsKeyPathBackslashesAndCutsLongTexts) {
     EXPECT_TRUE(driver::writeSettingAt("\\\\pixmere\\\\\\", "Part1", "value"));
-    EXPECT_EQ(driver::storedSetting("Part1"), std::optional<std::string>("value"));
+    EXPECT_EQ(driver::storedSetting("Part1", driver::Scope::MachineWide), std::optional<std::string>("value"));
     EXPECT_EQ(driver::readSettingAt("\\pixmere\\", "Part1", "default"), "value");
     EXPECT_EQ(driver::readSettingAt("pixmere", "Missing", "default"), "default");
     EXPECT_EQ(driver::readSettingAt("pixmere-nowhere", "Part1", std::string(1500, 'd')), std::string(1023, 'd'));
     EXPECT_TRUE(driver::writeSettingAt("pixmere", "Part2", std::string(1024, 'x')));
-    EXPECT_EQ(driver::storedSetting("Part2"), std::optional<std::string>(std::string(1023, 'x')));
+    EXPECT_EQ(driver::storedSetting("Part2", driver::Scope::MachineWide), std::optional<std::string>(std::string(1023, 'x')));
     EXPECT_EQ(driver::readSettingAt("pixmere", "Part2", ""), std::string(1023, 'x'));
-    driver::storeSetting("Part3", "");
+    driver::storeSetting("Part3", "", driver::Scope::MachineWide);
     EXPECT_EQ(driver::readSettingAt("pixmere", "Part3", "default"), "") << "an empty value is not the default";
+}
+
+// Windows shows the user's key inside HKEY_CLASSES_ROOT and lets it hide the
+// machine-wide key of the same name; Wine merges neither, so the program
+// chooses itself, and these hold under both.
+TEST_F(SettingsTest, TheUsersKeyHidesTheMachineWideOneWholly) {
+    struct Case {
+        const char* what;
+        bool machineWide, user;
+        const char* width;   // what the window shows
+        const char* height;
+    };
+    const Case cases[] = {
+        {"machine-wide only", true, false, "111", "222"},
+        {"user's only", false, true, "333", "240"},
+        {"both", true, true, "333", "240"},  // the user's lacks Height: its default, not the machine's
+        {"neither", false, false, "320", "240"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        driver::removeStoredSettings();
+        if (c.machineWide) {
+            driver::storeSetting("Width", "111", driver::Scope::MachineWide);
+            driver::storeSetting("Height", "222", driver::Scope::MachineWide);
+        }
+        if (c.user) driver::storeSetting("Width", "333");
+        driver::openMainWindow(true);
+        EXPECT_EQ(driver::text(IDC_WIDTH_EDIT), c.width);
+        EXPECT_EQ(driver::text(IDC_HEIGHT_EDIT), c.height);
+        driver::closeIfOpen();
+    }
+}
+
+TEST_F(SettingsTest, RemoveDeletesBothKeysWhereTheUserMay) {
+    driver::storeSetting("Width", "111", driver::Scope::MachineWide);
+    driver::storeSetting("Width", "333");
+    driver::openMainWindow(true);
+    driver::sendMenuCommand(IDM_REMOVE_SETTINGS);
+    expectInformationShown("Settings are removed!");
+    EXPECT_FALSE(driver::settingsKeyExists(driver::Scope::User));
+    EXPECT_FALSE(driver::settingsKeyExists(driver::Scope::MachineWide));
+}
+
+// A standard user may read the machine-wide key but neither write nor delete
+// it. Wine lets everyone write HKEY_CLASSES_ROOT, so the refusal is made real
+// with an access list on the key itself, which the registry enforces.
+TEST_F(SettingsTest, AMachineWideKeyTheUserMayNotChangeStillLetsThemSaveAndIsNamedOnRemove) {
+    driver::storeSetting("Width", "111", driver::Scope::MachineWide);
+    ASSERT_TRUE(driver::denyChangesToStoredSettings(driver::Scope::MachineWide))
+        << "the registry must refuse for this test to mean anything";
+
+    driver::openMainWindow(true);
+    EXPECT_EQ(driver::text(IDC_WIDTH_EDIT), "111");
+    driver::setText(IDC_WIDTH_EDIT, "444");
+    driver::sendMenuCommand(IDM_SAVE_SETTINGS);
+    expectInformationShown("Settings are saved!");
+    EXPECT_EQ(driver::storedSetting("Width"), std::optional<std::string>("444"));
+    driver::closeIfOpen();
+    driver::openMainWindow(true);
+    EXPECT_EQ(driver::text(IDC_WIDTH_EDIT), "444") << "the user's saved values load";
+
+    driver::clearShownBoxes();
+    driver::sendMenuCommand(IDM_REMOVE_SETTINGS);
+    expectWarningShown(
+        "Your settings are removed, but settings saved for all users remain.\r\n"
+        "Removing them needs an administrator.");
+    EXPECT_FALSE(driver::settingsKeyExists(driver::Scope::User));
+    EXPECT_EQ(driver::storedSetting("Width", driver::Scope::MachineWide), std::optional<std::string>("111"));
+    driver::allowChangesToStoredSettings(driver::Scope::MachineWide);
 }

@@ -1,0 +1,33 @@
+// files/: the file-system layer: listings, identities, temporaries, whole-or-absent writes.
+#include "files/busy_retry.h"
+
+#include <windows.h>
+
+namespace {
+
+unsigned long waits = 0;
+
+bool isBusy(DWORD error) {
+    return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+
+}  // namespace
+
+bool retryWhileBusy(const std::function<bool()>& attempt) {
+    const ULONGLONG start = GetTickCount64();
+    DWORD pause = 10;
+    for (;;) {
+        if (attempt()) return true;
+        DWORD error = GetLastError();
+        if (!isBusy(error) || GetTickCount64() - start >= kBusyFileWaitMilliseconds) {
+            SetLastError(error);
+            return false;
+        }
+        // Short at first, since most holders are done within milliseconds.
+        Sleep(pause);
+        ++waits;
+        pause = pause * 2 > 100 ? 100 : pause * 2;
+    }
+}
+
+unsigned long busyFileWaits() { return waits; }
