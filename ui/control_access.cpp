@@ -3,16 +3,23 @@
 
 #include <vector>
 
+#include "rules/wide_path.h"
+
+// The controls hold UTF-16; the program's text is the code page's (UTF-8),
+// converted here both ways, as the folder picker's answer is.
 std::string controlText(HWND window, int id) {
     HWND control = GetDlgItem(window, id);
-    int length = GetWindowTextLengthA(control);
+    int length = GetWindowTextLengthW(control);
     if (length <= 0) return std::string();
-    std::vector<char> buffer(static_cast<std::size_t>(length) + 1);
-    int copied = GetWindowTextA(control, buffer.data(), length + 1);
-    return std::string(buffer.data(), copied > 0 ? copied : 0);
+    std::vector<WCHAR> buffer(static_cast<std::size_t>(length) + 1, 0);
+    GetWindowTextW(control, buffer.data(), length + 1);
+    return ansiText(buffer.data());
 }
 
-void setControlText(HWND window, int id, const std::string& text) { SetDlgItemTextA(window, id, text.c_str()); }
+void setControlText(HWND window, int id, const std::string& text) {
+    std::vector<WCHAR> wide = wideText(text);
+    SetWindowTextW(GetDlgItem(window, id), wide.empty() ? L"" : wide.data());
+}
 
 LRESULT checkState(HWND window, int id) { return SendDlgItemMessageA(window, id, BM_GETCHECK, 0, 0); }
 

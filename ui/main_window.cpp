@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "resources/resource_ids.h"
+#include "rules/wide_path.h"
 #include "ui/control_table.h"
 #include "ui/event_handler.h"
 #include "ui/main_menu.h"
@@ -77,9 +78,12 @@ void createControls(HWND window, HINSTANCE instance, HFONT font) {
         // Both corners are mapped, so rounding cannot make neighbours overlap.
         RECT rect = {row.x, row.y, row.x + row.width, row.y + row.height};
         MapDialogRect(window, &rect);
-        HWND control = CreateWindowExA(row.exStyle, row.className, row.caption, row.style, rect.left, rect.top,
-                                       rect.right - rect.left, rect.bottom - rect.top, window,
-                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)), instance, nullptr);
+        // Unicode controls: typed text in any script reaches them whole,
+        // where an ANSI edit box would turn what the code page lacks into "?".
+        HWND control = CreateWindowExW(row.exStyle, wideText(row.className).data(), wideText(row.caption).data(),
+                                       row.style, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                                       window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)), instance,
+                                       nullptr);
         SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     }
 }
@@ -93,11 +97,14 @@ void releaseWindowState() {
     state.result = result;
 }
 
+// The loop is Unicode from end to end: a character typed through an input
+// method (or any key outside the code page) stays UTF-16 on its way to the
+// control, where an ANSI loop would have turned it into "?".
 void handleLoopMessage(HWND window, MSG& message) {
-    if (IsWindow(window) && state.accelerators && TranslateAcceleratorA(window, state.accelerators, &message)) return;
-    if (IsWindow(window) && IsDialogMessageA(window, &message)) return;
+    if (IsWindow(window) && state.accelerators && TranslateAcceleratorW(window, state.accelerators, &message)) return;
+    if (IsWindow(window) && IsDialogMessageW(window, &message)) return;
     TranslateMessage(&message);
-    DispatchMessageA(&message);
+    DispatchMessageW(&message);
 }
 
 }  // namespace
@@ -107,7 +114,7 @@ HWND createMainWindow(MainWindowHandler handler) {
     state = MainWindowState{};
     state.handler = handler;
     std::vector<WORD> dialogTemplate = buildDialogTemplate();
-    HWND window = CreateDialogIndirectParamA(instance, reinterpret_cast<LPCDLGTEMPLATEA>(dialogTemplate.data()),
+    HWND window = CreateDialogIndirectParamW(instance, reinterpret_cast<LPCDLGTEMPLATEW>(dialogTemplate.data()),
                                              nullptr, mainDialogProc, 0);
     if (!window) return nullptr;
     state.window = window;
@@ -130,7 +137,7 @@ HWND createMainWindow(MainWindowHandler handler) {
 int runMainWindowLoop(HWND window) {
     while (IsWindow(window)) {
         MSG message;
-        if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             // Sleep until something arrives instead of polling.
             MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
             continue;
@@ -142,7 +149,7 @@ int runMainWindowLoop(HWND window) {
 
 bool processQueuedMessages(HWND window) {
     MSG message;
-    while (IsWindow(window) && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) handleLoopMessage(window, message);
+    while (IsWindow(window) && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) handleLoopMessage(window, message);
     return IsWindow(window) != FALSE;
 }
 

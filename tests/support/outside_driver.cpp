@@ -134,6 +134,24 @@ void pressKeys(const std::vector<int>& keys) {
     sendKeyChord(keys);
 }
 
+bool typeInto(int id, const std::string& value, int timeoutMilliseconds) {
+    HWND window = findOther(true);
+    HWND box = GetDlgItem(window, id);
+    if (!box) return false;
+    SetForegroundWindow(window);
+    // The dialog moves the focus itself and selects the box's text, so the
+    // typing replaces it.
+    SendMessageW(window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(box), TRUE);
+    Sleep(100);
+    typeUnicodeText(value);
+    DWORD end = GetTickCount() + static_cast<DWORD>(timeoutMilliseconds);
+    while (windowText(box) != value) {
+        if (static_cast<int>(end - GetTickCount()) <= 0) return false;
+        Sleep(50);
+    }
+    return true;
+}
+
 std::optional<ShownMessage> answerMessageBox(int timeoutMilliseconds) {
     HWND box = waitFor(false, timeoutMilliseconds);
     if (!box) return std::nullopt;

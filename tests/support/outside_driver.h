@@ -33,6 +33,11 @@ bool sendMenuCommand(int id);
 // first. Virtual-key codes; modifiers first, e.g. {0x11, 'S'} for Ctrl+S.
 void pressKeys(const std::vector<int>& keys);
 
+// Focuses the box in the program's window, its text selected, and types the
+// text into it with real Unicode key input (typeUnicodeText); true once the
+// box shows what was typed.
+bool typeInto(int id, const std::string& text, int timeoutMilliseconds = 10000);
+
 struct ShownMessage {
     std::string caption;
     std::string text;
