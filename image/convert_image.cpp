@@ -49,15 +49,42 @@ struct FileCloser {
     void operator()(FILE* file) const { std::fclose(file); }
 };
 
-// The whole file into `bytes`; false when it cannot be read.
-bool readFile(const std::string& path, std::vector<unsigned char>& bytes) {
+using File = std::unique_ptr<FILE, FileCloser>;
+
+// The whole file into `bytes`, from its start; false when it cannot be read.
+bool readFile(FILE* file, std::vector<unsigned char>& bytes) {
     bytes.clear();
-    std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) return false;
     unsigned char buffer[1 << 16];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0;)
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
         bytes.insert(bytes.end(), buffer, buffer + got);
-    return !std::ferror(file.get());
+    return !std::ferror(file);
+}
+
+// FreeImage reads the file through the handle we opened, as FreeImage_Load
+// would through one it opened itself: a path of any length reaches it, and
+// the file is opened once.
+unsigned DLL_CALLCONV readFromFile(void* buffer, unsigned size, unsigned count, fi_handle handle) {
+    return static_cast<unsigned>(std::fread(buffer, size, count, static_cast<FILE*>(handle)));
+}
+unsigned DLL_CALLCONV writeToNothing(void*, unsigned, unsigned, fi_handle) { return 0; }
+int DLL_CALLCONV seekInFile(fi_handle handle, long offset, int origin) {
+    return std::fseek(static_cast<FILE*>(handle), offset, origin);
+}
+long DLL_CALLCONV tellInFile(fi_handle handle) { return std::ftell(static_cast<FILE*>(handle)); }
+
+FreeImageIO fileReading() {
+    FreeImageIO io;
+    io.read_proc = readFromFile;
+    io.write_proc = writeToNothing;
+    io.seek_proc = seekInFile;
+    io.tell_proc = tellInFile;
+    return io;
+}
+
+FIBITMAP* loadFromStart(FREE_IMAGE_FORMAT format, FILE* file, int flags) {
+    if (std::fseek(file, 0, SEEK_SET) != 0) return nullptr;
+    FreeImageIO io = fileReading();
+    return FreeImage_LoadFromHandle(format, &io, static_cast<fi_handle>(file), flags);
 }
 
 // The buffer the checks read sources into, kept from one image to the next:
@@ -86,27 +113,29 @@ private:
 
 // FreeImage only sees JPEGs whose frame it decodes safely; a malformed EXIF
 // block is cut out first, as FreeImage's EXIF reader trusts its offsets.
-Bitmap loadJpeg(const std::string& path, const std::vector<unsigned char>& bytes) {
+Bitmap loadJpeg(FILE* file, const std::vector<unsigned char>& bytes) {
     JpegCheck check = checkJpeg(bytes.data(), bytes.size());
     if (!check.decodable) return nullptr;
-    if (check.unsoundExif.empty()) return Bitmap(FreeImage_Load(FIF_JPEG, path.c_str(), JPEG_DEFAULT));
+    if (check.unsoundExif.empty()) return Bitmap(loadFromStart(FIF_JPEG, file, JPEG_DEFAULT));
     std::vector<unsigned char> cleaned = withoutRanges(bytes.data(), bytes.size(), check.unsoundExif);
     Memory memory(FreeImage_OpenMemory(cleaned.data(), static_cast<DWORD>(cleaned.size())));
     return Bitmap(FreeImage_LoadFromMemory(FIF_JPEG, memory.get(), JPEG_DEFAULT));
 }
 
-// The checks read the file whole; FreeImage then reads it again by path,
-// which under Wine and on Windows decoded faster than from our copy.
-Bitmap loadImage(ImageKind kind, const std::string& path) {
+// The checks read the file whole; FreeImage then reads it again from the
+// file, which under Wine and on Windows decoded faster than from our copy.
+Bitmap loadImage(ImageKind kind, const std::string& sourcePath) {
+    File file(openForReading(sourcePath));
+    if (!file) return nullptr;
     ReadBuffer buffer;
     std::vector<unsigned char>& bytes = buffer.bytes();
-    if (!readFile(path, bytes)) return nullptr;
+    if (!readFile(file.get(), bytes)) return nullptr;
     if (kind == ImageKind::Gif) {
         if (!isDecodableGif(bytes.data(), bytes.size())) return nullptr;
-        Bitmap decoded(FreeImage_Load(FIF_GIF, path.c_str(), GIF_DEFAULT));
+        Bitmap decoded(loadFromStart(FIF_GIF, file.get(), GIF_DEFAULT));
         return Bitmap(FreeImage_ConvertTo24Bits(decoded.get()));
     }
-    return loadJpeg(path, bytes);
+    return loadJpeg(file.get(), bytes);
 }
 
 // A greyscale JPEG loads as 8 bits, and the Wu colour reduction takes only
@@ -143,10 +172,7 @@ bool convertImage(int height, int width, const std::string& sourcePath,
     FinalDestination destination =
         finalDestination(destinationPath, options.outputFormat, options.underscoreWhitespace != 0);
     if (sourcePath.size() > kMaxPathBytes || destination.path.size() > kMaxPathBytes) return false;
-    std::optional<std::string> sourceFile = toLibraryPath(sourcePath);
-    if (!sourceFile) return false;
-
-    Bitmap loaded = loadImage(imageKindOf(sourcePath), *sourceFile);
+    Bitmap loaded = loadImage(imageKindOf(sourcePath), sourcePath);
     unsigned sourceWidth = FreeImage_GetWidth(loaded.get());
     unsigned sourceHeight = FreeImage_GetHeight(loaded.get());
     if (sourceWidth == 0 || sourceHeight == 0) return false;

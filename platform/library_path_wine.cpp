@@ -18,3 +18,8 @@ std::optional<std::string> toLibraryPath(const std::string& windowsPath) {
     HeapFree(GetProcessHeap(), 0, unixPath);
     return result;
 }
+
+std::FILE* openForReading(const std::string& windowsPath) {
+    std::optional<std::string> unixPath = toLibraryPath(windowsPath);
+    return unixPath ? std::fopen(unixPath->c_str(), "rb") : nullptr;
+}

@@ -22,6 +22,8 @@ std::string toLowerAnsi(std::string text) {
 
 std::optional<std::string> toLibraryPath(const std::string& path) { return path; }
 
+std::FILE* openForReading(const std::string& path) { return std::fopen(path.c_str(), "rb"); }
+
 bool writeWholeFile(const std::string& targetPath, const unsigned char* bytes, std::size_t size) {
     static unsigned long sequence = 0;
     std::size_t slash = targetPath.rfind('/');

@@ -69,9 +69,9 @@ HWND control(int id) { return GetDlgItem(findOther(true), id); }
 
 }  // namespace
 
-int startProgram(const std::vector<std::string>& arguments, int timeoutMilliseconds) {
-    const char* program = std::getenv("PIXMERE_PROGRAM");
-    if (!program) return -1;
+namespace {
+
+int startCommand(const std::vector<std::string>& command, int timeoutMilliseconds) {
     // A window left by a test that failed half-way would be driven in place
     // of the new one: it is closed first (a box it shows is answered).
     for (int tries = 0; tries < 100; ++tries) {
@@ -82,8 +82,6 @@ int startProgram(const std::vector<std::string>& arguments, int timeoutMilliseco
         PostMessageA(left, WM_SYSCOMMAND, SC_CLOSE, 0);
         Sleep(100);
     }
-    std::vector<std::string> command = {"wine", program};
-    command.insert(command.end(), arguments.begin(), arguments.end());
     int process = startProcess(command);
     if (process <= 0) return -1;
     HWND window = waitFor(true, timeoutMilliseconds);
@@ -93,6 +91,39 @@ int startProgram(const std::vector<std::string>& arguments, int timeoutMilliseco
         return -1;
     }
     return process;
+}
+
+const char kRelayKey[] = "Software\\Wine\\Debug";
+
+}  // namespace
+
+int startProgram(const std::vector<std::string>& arguments, int timeoutMilliseconds) {
+    const char* program = std::getenv("PIXMERE_PROGRAM");
+    if (!program) return -1;
+    std::vector<std::string> command = {"wine", program};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return startCommand(command, timeoutMilliseconds);
+}
+
+int startProgramTracingFileCalls(const std::string& traceFile, int timeoutMilliseconds) {
+    const char* program = std::getenv("PIXMERE_PROGRAM");
+    if (!program) return -1;
+    // Wine's relay trace, kept to the modules that hold the file calls.
+    HKEY key;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, kRelayKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr))
+        return -1;
+    const char modules[] = "kernel32.*;kernelbase.*;msvcrt.*";
+    RegSetValueExA(key, "RelayInclude", 0, REG_SZ, reinterpret_cast<const BYTE*>(modules), sizeof modules);
+    RegCloseKey(key);
+    return startCommand({"sh", "-c", "WINEDEBUG=+relay exec wine \"$0\" 2>\"$1\"", program, traceFile},
+                        timeoutMilliseconds);
+}
+
+void stopTracingFileCalls() {
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kRelayKey, 0, KEY_SET_VALUE, &key)) return;
+    RegDeleteValueA(key, "RelayInclude");
+    RegCloseKey(key);
 }
 
 int closeProgram(int processId, int timeoutMilliseconds) {
@@ -161,6 +192,9 @@ std::optional<ShownMessage> answerMessageBox(int timeoutMilliseconds) {
     do Sleep(100); while (windowText(GetDlgItem(box, kMessageTextId)).empty() && static_cast<int>(end - GetTickCount()) > 0);
     ShownMessage shown{windowText(box), windowText(GetDlgItem(box, kMessageTextId))};
     PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
+    // Gone before the next step, which might otherwise find this box again.
+    end = GetTickCount() + 10000;
+    while (IsWindow(box) && static_cast<int>(end - GetTickCount()) > 0) Sleep(20);
     return shown;
 }
 

@@ -13,6 +13,12 @@ namespace outside {
 // window; the process id, or -1 when the window never appeared (the process
 // is then ended).
 int startProgram(const std::vector<std::string>& arguments = {}, int timeoutMilliseconds = 60000);
+// The same with no arguments, the program's calls into kernel32, kernelbase
+// and msvcrt written to traceFile (Wine's relay trace: each call with its
+// arguments, narrow strings quoted, wide ones as L"..."), until
+// stopTracingFileCalls.
+int startProgramTracingFileCalls(const std::string& traceFile, int timeoutMilliseconds = 120000);
+void stopTracingFileCalls();
 // Closes the main window with its close box (SC_CLOSE) and waits for the
 // process to end; its exit code, or -1.
 int closeProgram(int processId, int timeoutMilliseconds = 60000);

@@ -12,6 +12,7 @@
 #include "batch/batch_run.h"
 #include "image/convert_image.h"
 #include "files/folder_listing_seam.h"
+#include "rules/wide_path.h"
 #include "settings/registry_store.h"
 #include "support/key_input.h"
 #include "support/utf16_text.h"
@@ -666,6 +667,11 @@ std::string fixedFileVersion() {
 std::string fixedProductVersion() {
     VS_FIXEDFILEINFO info = fixedInfo();
     return versionText(info.dwProductVersionMS, info.dwProductVersionLS);
+}
+
+std::string widePathForm(const std::string& path) {
+    std::vector<WCHAR> wide = widePath(path);
+    return wide.empty() ? std::string() : utf8(wide.data());
 }
 
 std::string manifestText() {

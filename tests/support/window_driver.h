@@ -184,6 +184,9 @@ void allowChangesToStoredSettings(Scope scope = Scope::User);
 std::string versionString(const std::string& name);
 std::string fixedFileVersion();
 std::string fixedProductVersion();
+// The form the program hands a path to the wide file calls, as UTF-8.
+std::string widePathForm(const std::string& path);
+
 // This program's manifest (resource 1 of type 24) as text.
 std::string manifestText();
 // The main window's big and small icons are set.

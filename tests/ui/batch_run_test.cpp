@@ -325,3 +325,21 @@ TEST_F(BatchRunTest, NamesOfEveryScriptAndLengthAreListedWhole) {
     std::vector<std::string> written = folderEntries(out.unixPath());
     EXPECT_EQ(std::set<std::string>(written.begin(), written.end()), names);
 }
+
+// Windows refuses a path of 260 characters or more unless it is whole and in
+// the "\\?\" form; a network path needs "\\?\UNC\". Shorter paths stay as
+// written, so nothing changes where nothing was wrong.
+TEST(WidePathForms, LongPathsTakeTheFormWindowsReachesAtAnyLength) {
+    const std::string name(255, 'n');  // the longest name NTFS allows
+    struct Case { std::string path, form; };
+    const Case cases[] = {
+        {"T:\\short\\a.jpg", "T:\\short\\a.jpg"},
+        {"T:\\" + name + "\\a.jpg", "\\\\?\\T:\\" + name + "\\a.jpg"},
+        {"T:\\x\\..\\" + name + "\\.\\a.jpg", "\\\\?\\T:\\" + name + "\\a.jpg"},
+        {"\\\\server\\share\\" + name + "\\a.jpg", "\\\\?\\UNC\\server\\share\\" + name + "\\a.jpg"},
+        {"\\\\?\\T:\\" + name + "\\a.jpg", "\\\\?\\T:\\" + name + "\\a.jpg"},
+        {"T:\\" + std::string(150, 'n') + "\\Фото" + std::string(100, 'y') + ".jpg",
+         "\\\\?\\T:\\" + std::string(150, 'n') + "\\Фото" + std::string(100, 'y') + ".jpg"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(driver::widePathForm(c.path), c.form) << c.path;
+}
