@@ -1,28 +1,14 @@
 // Where the real program keeps its settings, started as its own process:
 // the user's own key, which a standard user may write, with the machine-wide
 // key read only while the user has none.
-#include <gtest/gtest.h>
-
-#include "support/outside_driver.h"
-#include "support/window_driver.h"
+#include "program/program_fixture.h"
 #include "resources/control_ids.h"
 
 namespace {
 
 using driver::Scope;
 
-class SettingsLocationTest : public ::testing::Test {
-protected:
-    void SetUp() override { driver::removeStoredSettings(); }
-    void TearDown() override { driver::removeStoredSettings(); }
-};
-
-void expectBox(const std::string& caption, const std::string& text) {
-    std::optional<outside::ShownMessage> box = outside::answerMessageBox(30000);
-    ASSERT_TRUE(box.has_value()) << "no message box for \"" << text << "\"";
-    EXPECT_EQ(box->caption, caption);
-    EXPECT_EQ(box->text, text);
-}
+class SettingsLocationTest : public ProgramTestBase {};
 
 // The width box of a fresh start of the program.
 std::string widthShownAtStart() {

@@ -1,28 +1,11 @@
 // Text typed in any script, through the real program started as its own
 // process, with real Unicode key input as an input method delivers it:
 // the boxes, the saved settings and the output names carry it whole.
-#include <gtest/gtest.h>
-
-#include "support/outside_driver.h"
+#include "program/program_fixture.h"
 #include "support/test_folder.h"
-#include "support/window_driver.h"
 #include "resources/control_ids.h"
 
-namespace {
-
-class TypedTextTest : public ::testing::Test {
-protected:
-    void SetUp() override { driver::removeStoredSettings(); }
-    void TearDown() override { driver::removeStoredSettings(); }
-};
-
-void expectBox(const std::string& text) {
-    std::optional<outside::ShownMessage> box = outside::answerMessageBox(30000);
-    ASSERT_TRUE(box.has_value()) << "no message box for \"" << text << "\"";
-    EXPECT_EQ(box->text, text);
-}
-
-}  // namespace
+class TypedTextTest : public ProgramTestBase {};
 
 TEST_F(TypedTextTest, TextTypedInEveryScriptReachesTheBoxesTheSettingsAndTheNames) {
     TestFolder in("typed-in");
@@ -43,12 +26,12 @@ TEST_F(TypedTextTest, TextTypedInEveryScriptReachesTheBoxesTheSettingsAndTheName
             EXPECT_TRUE(outside::typeInto(part, text)) << "box " << part << " shows " << outside::text(part);
         }
         ASSERT_TRUE(outside::sendMenuCommand(IDM_SAVE_SETTINGS));
-        expectBox("Settings are saved!");
+        expectBox("Pixmere", "Settings are saved!");
         for (const char* name : {"Part1", "Part2", "Part3"})
             EXPECT_EQ(driver::storedSettingAsUnicode(name), std::optional<std::string>(text)) << name;
 
         ASSERT_TRUE(outside::pressButton(IDC_CONVERT));
-        expectBox("1 image(s) processed.");
+        expectBox("Pixmere", "1 image(s) processed.");
         std::string name = std::string(text) + "_" + text + "_" + text + "_photo.jpg";
         EXPECT_EQ(folderEntries(out.unixPath()), std::vector<std::string>{name});
     }

@@ -1,28 +1,13 @@
 // The window, its menu commands and its shortcuts, through the real program
 // started as its own process and driven from outside.
-#include <gtest/gtest.h>
-
-#include "support/outside_driver.h"
-#include "support/window_driver.h"
+#include "program/program_fixture.h"
 #include "resources/control_ids.h"
 
 namespace {
 
 enum Key : int { kControl = 0x11, kF1 = 0x70 };
 
-class ProgramWindowTest : public ::testing::Test {
-protected:
-    void SetUp() override { driver::removeStoredSettings(); }
-    void TearDown() override { driver::removeStoredSettings(); }
-};
-
-// Waits for the one box a step shows, presses OK and checks what it said.
-void expectBox(const std::string& caption, const std::string& text) {
-    std::optional<outside::ShownMessage> box = outside::answerMessageBox(30000);
-    ASSERT_TRUE(box.has_value()) << "no message box for \"" << text << "\"";
-    EXPECT_EQ(box->caption, caption);
-    EXPECT_EQ(box->text, text);
-}
+class ProgramWindowTest : public ProgramTestBase {};
 
 }  // namespace
 

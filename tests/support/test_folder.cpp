@@ -50,6 +50,12 @@ void copyFile(const std::string& from, const std::string& to) {
     fs::permissions(to, fs::perms::owner_write, fs::perm_options::add);
 }
 
+int temporariesIn(const std::string& folder) {
+    int count = 0;
+    for (const std::string& name : folderEntries(folder)) count += name.rfind(".pixmere-", 0) == 0 ? 1 : 0;
+    return count;
+}
+
 std::vector<unsigned char> readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

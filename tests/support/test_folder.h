@@ -25,6 +25,9 @@ void writeBytes(const std::string& path, const std::vector<unsigned char>& bytes
 bool fileExists(const std::string& path);
 // Names of the entries of a folder, sorted.
 std::vector<std::string> folderEntries(const std::string& path);
+// How many of the folder's entries are Pixmere's temporary files
+// (".pixmere-...").
+int temporariesIn(const std::string& folder);
 // Every file under the folder with its bytes (a folder's bytes are "/"), by
 // path relative to it: two snapshots are equal when nothing changed.
 std::map<std::string, std::vector<unsigned char>> folderSnapshot(const std::string& folder);

@@ -12,12 +12,6 @@ namespace {
 const char kWritten[] = "1 image(s) processed.";
 const char kOneFailed[] = "0 image(s) processed.\r\n1 file(s) could not be converted.";
 
-int temporariesIn(const std::string& folder) {
-    int count = 0;
-    for (const std::string& name : folderEntries(folder)) count += name.rfind(".pixmere-", 0) == 0 ? 1 : 0;
-    return count;
-}
-
 }  // namespace
 
 class BusyFilesTest : public UiTest {

@@ -29,12 +29,6 @@ bool isImageName(const std::string& name) {
     return false;
 }
 
-int temporariesIn(const std::string& folder) {
-    int count = 0;
-    for (const std::string& name : folderEntries(folder)) count += name.rfind(".pixmere-", 0) == 0 ? 1 : 0;
-    return count;
-}
-
 }  // namespace
 
 class WholeOutputsTest : public UiTest {
