@@ -8,6 +8,7 @@
 #include "image/convert_image.h"
 #include "files/file_identity.h"
 #include "files/folder_listing.h"
+#include "platform/memory_reuse.h"
 #include "rules/naming.h"
 #include "files/run_output_folders.h"
 #include "rules/text_rules.h"
@@ -81,5 +82,6 @@ BatchOutcome convertFolder(const ConversionOptions& run, const ProgressCallback&
         written.insert(key);
     }
     outcome.processed = processedCount;
+    releaseKeptImageMemory();
     return outcome;
 }

@@ -4,7 +4,8 @@
 // back to GIF. A folder argument stands for its .jpg and .gif files.
 // Prints one line: "seconds=S peak_mib=M images=N". Built natively for the
 // Linux limit and with MinGW, against the same FreeImage.dll, for the Windows
-// program's limit.
+// program's limit. --keep-freed-blocks gives it the program's own allocator
+// settings (platform/memory_reuse), for its limit with them.
 #include <FreeImage.h>
 
 #include <chrono>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "bench/peak_memory.h"
+#include "platform/memory_reuse.h"
 
 namespace fs = std::filesystem;
 
@@ -42,9 +44,15 @@ std::vector<fs::path> imageFiles(int first, int argc, char** argv) {
 int main(int argc, char** argv) {
     int first = 1;
     unsigned width = 320;
-    if (argc > 1 && std::string(argv[1]).rfind("--width=", 0) == 0) width = std::stoul(argv[first++] + 8);
+    bool keepFreedBlocks = false;
+    for (; argc > first && std::string(argv[first]).rfind("--", 0) == 0; ++first) {
+        std::string option = argv[first];
+        if (option.rfind("--width=", 0) == 0) width = std::stoul(option.substr(8));
+        if (option == "--keep-freed-blocks") keepFreedBlocks = true;
+    }
+    if (keepFreedBlocks) keepFreedImageMemory();
     if (argc < first + 2) {
-        std::fprintf(stderr, "usage: freeimage_loop [--width=N] OUTPUT_FOLDER IMAGE_OR_FOLDER...\n");
+        std::fprintf(stderr, "usage: freeimage_loop [--width=N] [--keep-freed-blocks] OUTPUT_FOLDER IMAGE_OR_FOLDER...\n");
         return 2;
     }
     FreeImage_Initialise(FALSE);

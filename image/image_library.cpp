@@ -4,5 +4,10 @@
 
 #include <FreeImage.h>
 
-void startImageLibrary() { FreeImage_Initialise(FALSE); }
+#include "platform/memory_reuse.h"
+
+void startImageLibrary() {
+    keepFreedImageMemory();
+    FreeImage_Initialise(FALSE);
+}
 void stopImageLibrary() { FreeImage_DeInitialise(); }

@@ -1,0 +1,38 @@
+/* FreeImage allocates its bitmaps with __mingw_aligned_malloc and frees them
+ * with __mingw_aligned_free; the DLL is linked with --wrap for both, so those
+ * calls come here and go through the kept blocks. No FreeImage source is
+ * changed. */
+#include <malloc.h>
+
+#include "kept_blocks.h"
+
+void* __real___mingw_aligned_malloc(size_t size, size_t alignment);
+void __real___mingw_aligned_free(void* block);
+
+static int ready;
+
+static void get_ready(void) {
+    if (!ready) {
+        kept_blocks_use(__real___mingw_aligned_malloc, __real___mingw_aligned_free);
+        ready = 1;
+    }
+}
+
+void* __wrap___mingw_aligned_malloc(size_t size, size_t alignment) {
+    get_ready();
+    return kept_blocks_allocate(size, alignment);
+}
+
+void __wrap___mingw_aligned_free(void* block) {
+    get_ready();
+    kept_blocks_free(block);
+}
+
+/* Exported beside FreeImage's own functions, for the program to call when a
+ * run has ended, and for its tests. */
+__declspec(dllexport) void PixmereReleaseKeptBlocks(void) {
+    get_ready();
+    kept_blocks_release_all();
+}
+
+__declspec(dllexport) size_t PixmereKeptBlockBytes(void) { return kept_blocks_bytes(); }
