@@ -4,7 +4,8 @@
 // wide form; Wine accepts such a path in its C library, so the conversion
 // alone would pass there either way. For the Windows program, Wine's relay
 // trace of its calls shows that no path of that length reached an ANSI or
-// C-library file call. (Wine cannot trace the Winelib program's calls; it
+// C-library file call, and that every wide file call got it in the "\\?\"
+// form. (Wine cannot trace the Winelib program's calls; it
 // hands FreeImage Unix paths, which Linux takes at any length.)
 #include <gtest/gtest.h>
 
@@ -36,6 +37,18 @@ const char* const kLimitedCalls[] = {
     "msvcrt.fopen_s(", "msvcrt._stat", "msvcrt._access", "msvcrt.remove(", "msvcrt.rename(", "msvcrt._unlink(",
     "msvcrt._findfirst"};
 
+// Wide file calls that Windows also limits to 260 characters unless the path
+// has the "\\?\" form; Wine takes them at any length.
+const char* const kLimitedWideCalls[] = {
+    "CreateFileW(", "FindFirstFileW(", "FindFirstFileExW(", "GetFileAttributesW(", "GetFileAttributesExW(",
+    "SetFileAttributesW(", "DeleteFileW(", "MoveFileW(", "MoveFileExW(", "MoveFileWithProgressW(", "CopyFileW(",
+    "CopyFileExW(", "ReplaceFileW(", "CreateDirectoryW(", "RemoveDirectoryW(",
+    "msvcrt._wfopen(", "msvcrt._wfsopen(", "msvcrt._wopen(", "msvcrt._wsopen(", "msvcrt._wsopen_s("};
+
+// The relay trace writes each backslash of a string twice, so a path's
+// "\\?\" prefix reads "\\\\?\\" there.
+const std::string kTracedLongForm = "\\\\\\\\?\\\\";
+
 std::string lowerCase(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
@@ -44,7 +57,14 @@ std::string lowerCase(std::string text) {
 struct TraceFindings {
     std::vector<std::string> limitedCallsWithLongPaths;
     int wideCallsWithLongPaths = 0;  // shows the trace saw the run's file calls
+    std::vector<std::string> wideCallsWithoutLongForm;
 };
+
+bool callsAnyOf(const std::string& lowerLine, const char* const* calls, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i)
+        if (lowerLine.find(lowerCase(calls[i])) != std::string::npos) return true;
+    return false;
+}
 
 TraceFindings readTrace(const std::string& path) {
     TraceFindings findings;
@@ -60,10 +80,18 @@ TraceFindings readTrace(const std::string& path) {
         bool wide = quote != std::string::npos && quote > 0 && lower[quote - 1] == 'l';
         if (wide) {
             ++findings.wideCallsWithLongPaths;
+            if (!callsAnyOf(lower, kLimitedWideCalls, std::size(kLimitedWideCalls))) continue;
+            // Every long path of the call (a move has two).
+            for (std::size_t next = at; next != std::string::npos; next = lower.find(marker, next + 1)) {
+                std::size_t opening = lower.rfind('"', next);
+                if (lower.compare(opening + 1, kTracedLongForm.size(), kTracedLongForm) != 0) {
+                    findings.wideCallsWithoutLongForm.push_back(line);
+                    break;
+                }
+            }
             continue;
         }
-        for (const char* call : kLimitedCalls)
-            if (lower.find(lowerCase(call)) != std::string::npos) findings.limitedCallsWithLongPaths.push_back(line);
+        if (callsAnyOf(lower, kLimitedCalls, std::size(kLimitedCalls))) findings.limitedCallsWithLongPaths.push_back(line);
     }
     return findings;
 }
@@ -109,4 +137,6 @@ TEST(ProgramLongPaths, FoldersOfAbout300CharactersConvertAndNoLongPathReachesALi
     TraceFindings findings = readTrace(tracePath);
     EXPECT_GT(findings.wideCallsWithLongPaths, 0) << "the trace holds none of the run's file calls";
     for (const std::string& line : findings.limitedCallsWithLongPaths) ADD_FAILURE() << "a long path reached: " << line;
+    for (const std::string& line : findings.wideCallsWithoutLongForm)
+        ADD_FAILURE() << "a long path without the \\\\?\\ form reached: " << line;
 }
