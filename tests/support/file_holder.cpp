@@ -33,26 +33,32 @@ DWORD WINAPI releaseLater(void* parameter) {
     return 0;
 }
 
-void holdNow(const std::string& temporaryPath, const std::string& targetPath) {
-    setBeforeMoveIntoPlace(nullptr);
-    std::vector<WCHAR> path = widePath(armed == HeldFile::Target ? targetPath : temporaryPath);
+// Opens the file for reading, sharing reading and writing but not deleting,
+// and holds it for the given time, or until release() when negative.
+bool hold(const std::string& windowsPath, int milliseconds) {
+    std::vector<WCHAR> path = widePath(windowsPath);
     HANDLE file = CreateFileW(path.data(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               0, nullptr);
-    took = file != INVALID_HANDLE_VALUE;
-    if (!took) return;
-    if (holdMilliseconds < 0) {
+    if (file == INVALID_HANDLE_VALUE) return false;
+    if (milliseconds < 0) {
+        if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
         held = file;
-        return;
+        return true;
     }
-    TimedHold* hold = new TimedHold{file, static_cast<DWORD>(holdMilliseconds)};
-    HANDLE thread = CreateThread(nullptr, 0, releaseLater, hold, 0, nullptr);
-    if (thread) {
-        releasers.push_back(thread);
-    } else {
+    TimedHold* timed = new TimedHold{file, static_cast<DWORD>(milliseconds)};
+    HANDLE thread = CreateThread(nullptr, 0, releaseLater, timed, 0, nullptr);
+    if (!thread) {
         CloseHandle(file);
-        delete hold;
-        took = false;
+        delete timed;
+        return false;
     }
+    releasers.push_back(thread);
+    return true;
+}
+
+void holdNow(const std::string& temporaryPath, const std::string& targetPath) {
+    setBeforeMoveIntoPlace(nullptr);
+    took = hold(armed == HeldFile::Target ? targetPath : temporaryPath, holdMilliseconds);
 }
 
 }  // namespace
@@ -76,6 +82,8 @@ void release() {
 }
 
 bool lastHoldTook() { return took; }
+
+bool holdFor(const std::string& windowsPath, int milliseconds) { return hold(windowsPath, milliseconds); }
 
 void setReadOnly(const std::string& windowsPath, bool readOnly) {
     std::vector<WCHAR> path = widePath(windowsPath);

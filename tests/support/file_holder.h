@@ -18,6 +18,11 @@ void release();
 // Whether the last hold took: the file was really open when the move began.
 bool lastHoldTook();
 
+// Holds the file now, as above, for this long or until release() when
+// negative; for a program started as its own process. False when it could
+// not be opened.
+bool holdFor(const std::string& windowsPath, int milliseconds);
+
 // Makes a file read-only (or writable again) through its Windows attribute.
 void setReadOnly(const std::string& windowsPath, bool readOnly);
 
