@@ -42,15 +42,17 @@ FolderListing listFolder(const std::string& folder) {
     if (pattern.empty()) return listing;
     WIN32_FIND_DATAW data;
     HANDLE first;
+    DWORD firstError;
     {
         QuietErrorMode quiet;
         first = FindFirstFileExW(pattern.data(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
                                  FIND_FIRST_EX_LARGE_FETCH);
+        firstError = GetLastError();
     }
     FindHandle search(first);
     if (search.get() == INVALID_HANDLE_VALUE) {
         // A drive's root holds no "." entry, so an empty one has no match.
-        listing.opened = listing.complete = GetLastError() == ERROR_FILE_NOT_FOUND;
+        listing.opened = listing.complete = firstError == ERROR_FILE_NOT_FOUND;
         return listing;
     }
     listing.opened = true;

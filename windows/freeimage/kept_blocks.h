@@ -3,7 +3,7 @@
  * system when it is freed (VirtualFree) and takes fresh pages for the next
  * one, each first touched through a page fault and zeroed: for a
  * 12-megapixel photo that cost more than decoding it. So freed blocks of
- * kKeptBlockMinimum bytes or more are kept, a few at a time, and handed out
+ * KEPT_BLOCK_MINIMUM bytes or more are kept, a few at a time, and handed out
  * again for the next request they fit.
  *
  * Bounded: at most KEPT_BLOCK_SLOTS blocks, and never more bytes kept than
