@@ -9,13 +9,14 @@
 #include "rules/text_rules.h"
 #include "ui/control_access.h"
 #include "resources/control_ids.h"
+#include "resources/version.h"
 #include "ui/convert_command.h"
 #include "ui/folder_picker.h"
 #include "ui/message_box.h"
 #include "ui/settings_form.h"
 
 const char kAboutText[] =
-    "Pixmere\r\nVersion 1.0\r\n\r\nImage Converter and Resizer\r\n\r\n"
+    "Pixmere\r\nVersion " PIXMERE_RELEASE "\r\n\r\nImage Converter and Resizer\r\n\r\n"
     "The Pixmere developers\r\ndevelopers@pixmere.example";
 
 namespace {

@@ -2,6 +2,7 @@
 // started as its own process and driven from outside.
 #include "program/program_fixture.h"
 #include "resources/control_ids.h"
+#include "resources/version.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ TEST_F(ProgramWindowTest, MenuCommandsAndShortcutsDoWhatTheyName) {
 
     outside::pressKeys({kF1});
     expectBox("Pixmere",
-              "Pixmere\r\nVersion 1.0\r\n\r\nImage Converter and Resizer\r\n\r\n"
+              "Pixmere\r\nVersion " PIXMERE_RELEASE "\r\n\r\nImage Converter and Resizer\r\n\r\n"
               "The Pixmere developers\r\ndevelopers@pixmere.example");
 
     outside::setText(IDC_WIDTH_EDIT, "640");

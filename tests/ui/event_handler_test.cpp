@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "support/test_folder.h"
+#include "resources/version.h"
 #include "ui/ui_fixture.h"
 
 class EventHandlerTest : public UiTest {};
@@ -144,7 +145,7 @@ TEST_F(EventHandlerTest, AboutShowsSevenLines) {
     driver::openMainWindow(true);
     driver::sendMenuCommand(IDM_ABOUT);
     expectInformationShown(
-        "Pixmere\r\nVersion 1.0\r\n\r\nImage Converter and Resizer\r\n\r\nThe Pixmere developers\r\n"
+        "Pixmere\r\nVersion " PIXMERE_RELEASE "\r\n\r\nImage Converter and Resizer\r\n\r\nThe Pixmere developers\r\n"
         "developers@pixmere.example");
 }
 

@@ -2,6 +2,7 @@
 // menu, the handler's start messages and how the window ends.
 #include <algorithm>
 
+#include "resources/version.h"
 #include "ui/ui_fixture.h"
 
 namespace {
@@ -211,9 +212,10 @@ TEST_F(MainWindowTest, EscapeAndEnterDoNotCloseTheWindow) {
 TEST_F(MainWindowTest, IconAndVersionResources) {
     driver::openMainWindow(false);
     EXPECT_TRUE(driver::windowHasIcons()) << "icon 102 as the big and the small icon";
-    EXPECT_EQ(driver::fixedFileVersion(), "1.0.262.9");
-    EXPECT_EQ(driver::fixedProductVersion(), "1.0.262.9");
-    EXPECT_EQ(driver::versionString("FileVersion"), "1.0");
+    EXPECT_EQ(driver::fixedFileVersion(), PIXMERE_VERSION_FULL);
+    EXPECT_EQ(driver::fixedProductVersion(), PIXMERE_VERSION_FULL);
+    EXPECT_EQ(driver::versionString("FileVersion"), PIXMERE_RELEASE);
+    EXPECT_EQ(driver::versionString("ProductVersion"), PIXMERE_RELEASE_NOTE);
     EXPECT_EQ(driver::versionString("FileDescription"), "Image Converter and Resizer");
     EXPECT_EQ(driver::versionString("ProductName"), "Pixmere");
     EXPECT_FALSE(driver::versionString("ProductVersion").empty());
