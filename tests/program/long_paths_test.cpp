@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "program/program_fixture.h"
 #include "support/image_check.h"
 #include "support/outside_driver.h"
 #include "support/test_folder.h"
@@ -122,9 +123,7 @@ TEST(ProgramLongPaths, FoldersOfAbout300CharactersConvertAndNoLongPathReachesALi
     int process = windowsProgram ? outside::startProgramTracingFileCalls(tracePath) : outside::startProgram();
     ASSERT_GT(process, 0) << "the window never appeared";
     ASSERT_TRUE(outside::pressButton(IDC_CONVERT));
-    std::optional<outside::ShownMessage> box = outside::answerMessageBox();
-    ASSERT_TRUE(box.has_value()) << "no count message";
-    EXPECT_EQ(box->text, "2 image(s) processed.");
+    expectBox("Pixmere", "2 image(s) processed.");
     EXPECT_EQ(outside::closeProgram(process), 0);
     outside::stopTracingFileCalls();
     driver::removeStoredSettings();

@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "program/program_fixture.h"
 #include "support/image_check.h"
 #include "support/outside_driver.h"
 #include "support/test_folder.h"
@@ -22,11 +23,7 @@ const char* const kSources[][2] = {
     {"plain.jpg", "good/app13.jpg"},
 };
 
-class ProgramTest : public ::testing::Test {
-protected:
-    void SetUp() override { driver::removeStoredSettings(); }
-    void TearDown() override { driver::removeStoredSettings(); }
-};
+class ProgramTest : public ProgramTestBase {};
 
 }  // namespace
 
@@ -58,10 +55,7 @@ TEST_F(ProgramTest, NamesInEveryScriptAreConvertedAndNamedAsTheOptionsSay) {
         ASSERT_GT(process, 0) << "the window never appeared";
         EXPECT_EQ(outside::text(IDC_SOURCE_EDIT), in.windowsPath());
         ASSERT_TRUE(outside::pressButton(IDC_CONVERT));
-        std::optional<outside::ShownMessage> box = outside::answerMessageBox();
-        ASSERT_TRUE(box.has_value()) << "no count message";
-        EXPECT_EQ(box->caption, "Pixmere");
-        EXPECT_EQ(box->text, "5 image(s) processed.");
+        expectBox("Pixmere", "5 image(s) processed.");
         EXPECT_EQ(outside::closeProgram(process), 0);
 
         std::vector<std::string> written = folderEntries(out.unixPath());

@@ -15,7 +15,7 @@ protected:
 
 // Waits for the one box a step shows, presses OK and checks what it said.
 inline void expectBox(const std::string& caption, const std::string& text) {
-    std::optional<outside::ShownMessage> box = outside::answerMessageBox(30000);
+    std::optional<outside::ShownMessage> box = outside::answerMessageBox();
     ASSERT_TRUE(box.has_value()) << "no message box for \"" << text << "\"";
     EXPECT_EQ(box->caption, caption);
     EXPECT_EQ(box->text, text);

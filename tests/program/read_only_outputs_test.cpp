@@ -3,6 +3,7 @@
 // so the program checks the attribute itself, in both builds.
 #include <gtest/gtest.h>
 
+#include "program/program_fixture.h"
 #include "support/file_holder.h"
 #include "support/outside_driver.h"
 #include "support/test_folder.h"
@@ -25,9 +26,7 @@ TEST(ProgramReadOnlyOutputs, AReadOnlyEarlierOutputKeepsItsBytesAndIsCounted) {
     int process = outside::startProgram();
     ASSERT_GT(process, 0) << "the window never appeared";
     ASSERT_TRUE(outside::pressButton(IDC_CONVERT));
-    std::optional<outside::ShownMessage> box = outside::answerMessageBox();
-    ASSERT_TRUE(box.has_value()) << "no count message";
-    EXPECT_EQ(box->text, "1 image(s) processed.\r\n1 file(s) could not be converted.");
+    expectBox("Pixmere", "1 image(s) processed.\r\n1 file(s) could not be converted.");
     EXPECT_EQ(outside::closeProgram(process), 0);
 
     EXPECT_TRUE(readBytes(out.unixPath("kept.jpg")) == earlier) << "the read-only file was replaced";
