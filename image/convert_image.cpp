@@ -11,19 +11,16 @@
 #include <vector>
 
 #include "rules/conversion_options.h"
+#include "image/bitmap.h"
 #include "image/gif_check.h"
 #include "image/jpeg_check.h"
+#include "image/source_look.h"
 #include "platform/library_path.h"
 #include "rules/naming.h"
 #include "rules/target_size.h"
 #include "files/whole_file.h"
 
 namespace {
-
-struct BitmapUnloader {
-    void operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }
-};
-using Bitmap = std::unique_ptr<FIBITMAP, BitmapUnloader>;
 
 // Paths longer than this were cut by the original fixed buffer, which made
 // them name another file; such files are refused instead.
@@ -138,24 +135,21 @@ Bitmap loadImage(ImageKind kind, const std::string& sourcePath) {
     return loadJpeg(file.get(), bytes);
 }
 
-// A greyscale JPEG loads as 8 bits, and the Wu colour reduction takes only
-// 24-bit images: such images take the colour images' road to GIF.
-Bitmap reducedForGif(FIBITMAP* rescaled) {
-    if (FreeImage_GetBPP(rescaled) == 24) return Bitmap(FreeImage_ColorQuantize(rescaled, FIQ_WUQUANT));
-    Bitmap colour(FreeImage_ConvertTo24Bits(rescaled));
-    return colour ? Bitmap(FreeImage_ColorQuantize(colour.get(), FIQ_WUQUANT)) : nullptr;
-}
-
 // The encoded file, made in memory so that it reaches the disk whole or not
-// at all (writeWholeFile); the bytes are FreeImage's own.
-bool saveImage(ImageKind kind, FIBITMAP* rescaled, const std::string& path, int qualityLevel) {
+// at all (writeWholeFile); the bytes are FreeImage's own. A GIF gets the
+// picture as the source is shown (sRGB, upright), reduced to 256 colours by
+// Wu's method, which takes 24-bit images only; a JPEG keeps the pixels and
+// carries the source's profile and EXIF orientation for viewers to apply.
+bool saveImage(ImageKind kind, FIBITMAP* source, FIBITMAP* rescaled, const std::string& path, int qualityLevel) {
     Memory encoded(FreeImage_OpenMemory(nullptr, 0));
     if (!encoded) return false;
     bool saved;
     if (kind == ImageKind::Gif) {
-        Bitmap reduced = reducedForGif(rescaled);
+        Bitmap shown = shownAsSource(source, rescaled);
+        Bitmap reduced(shown ? FreeImage_ColorQuantize(shown.get(), FIQ_WUQUANT) : nullptr);
         saved = reduced && FreeImage_SaveToMemory(FIF_GIF, reduced.get(), encoded.get(), GIF_DEFAULT);
     } else {
+        carryProfile(source, rescaled);
         saved = FreeImage_SaveToMemory(FIF_JPEG, rescaled, encoded.get(), jpegQualityFlag(qualityLevel));
     }
     BYTE* bytes = nullptr;
@@ -183,7 +177,8 @@ bool convertImage(int height, int width, const std::string& sourcePath,
     Bitmap rescaled(FreeImage_Rescale(loaded.get(), size->width, size->height, FILTER_BILINEAR));
     if (!rescaled) return false;
 
-    if (!saveImage(destination.kind, rescaled.get(), destination.path, options.qualityLevel)) return false;
+    if (!saveImage(destination.kind, loaded.get(), rescaled.get(), destination.path, options.qualityLevel))
+        return false;
     ++processedCount;
     return true;
 }

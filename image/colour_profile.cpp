@@ -1,0 +1,70 @@
+// image/: the FreeImage boundary, one image checked, loaded, rescaled and encoded.
+#include "image/colour_profile.h"
+
+#include <lcms2.h>
+
+#include <cstdint>
+#include <memory>
+#include <type_traits>
+
+namespace {
+
+struct ProfileCloser {
+    void operator()(void* profile) const { cmsCloseProfile(profile); }
+};
+using Profile = std::unique_ptr<std::remove_pointer_t<cmsHPROFILE>, ProfileCloser>;
+
+struct TransformDeleter {
+    void operator()(void* transform) const { cmsDeleteTransform(transform); }
+};
+using Transform = std::unique_ptr<std::remove_pointer_t<cmsHTRANSFORM>, TransformDeleter>;
+
+// Relative colorimetric keeps every colour that sRGB can show exactly as the
+// source shows it, which is what a resized copy owes its source; colours
+// beyond sRGB are clipped to its edge. Every matrix-shaper profile (sRGB,
+// Display P3, Adobe RGB, ProPhoto: nearly all photos) has only this mapping
+// anyway. Black-point compensation maps a source whose black is not zero
+// (some LUT profiles) onto sRGB's black instead of a grey: shadow detail kept,
+// and it changes nothing where both blacks are zero.
+constexpr cmsUInt32Number kIntent = INTENT_RELATIVE_COLORIMETRIC;
+constexpr cmsUInt32Number kFlags = cmsFLAGS_BLACKPOINTCOMPENSATION;
+
+cmsColorSpaceSignature spaceOf(PixelLayout layout) {
+    return layout == PixelLayout::Bgr8 ? cmsSigRgbData : cmsSigGrayData;
+}
+
+cmsUInt32Number formatOf(PixelLayout layout) { return layout == PixelLayout::Bgr8 ? TYPE_BGR_8 : TYPE_GRAY_8; }
+
+// The transform from the embedded profile into sRGB, or none when the
+// profile does not fit the pixels.
+Transform toSrgb(const void* bytes, std::size_t size, PixelLayout layout) {
+    if (!bytes || size == 0 || size > UINT32_MAX) return nullptr;
+    Profile source(cmsOpenProfileFromMem(bytes, static_cast<cmsUInt32Number>(size)));
+    if (!source || cmsGetColorSpace(source.get()) != spaceOf(layout)) return nullptr;
+    // Input and display profiles describe a camera's or a screen's colours;
+    // a link, abstract or named-colour profile is no description of pixels.
+    cmsProfileClassSignature profileClass = cmsGetDeviceClass(source.get());
+    if (profileClass != cmsSigInputClass && profileClass != cmsSigDisplayClass &&
+        profileClass != cmsSigOutputClass && profileClass != cmsSigColorSpaceClass)
+        return nullptr;
+    Profile srgb(cmsCreate_sRGBProfile());
+    if (!srgb) return nullptr;
+    return Transform(cmsCreateTransform(source.get(), formatOf(layout), srgb.get(), TYPE_BGR_8, kIntent, kFlags));
+}
+
+}  // namespace
+
+bool profileFits(const void* profile, std::size_t size, PixelLayout layout) {
+    return toSrgb(profile, size, layout) != nullptr;
+}
+
+bool convertToSrgb(const void* profile, std::size_t size, PixelLayout layout,
+                   const unsigned char* source, std::size_t sourcePitch,
+                   unsigned char* target, std::size_t targetPitch,
+                   unsigned width, unsigned height) {
+    Transform transform = toSrgb(profile, size, layout);
+    if (!transform) return false;
+    for (unsigned row = 0; row < height; ++row)
+        cmsDoTransform(transform.get(), source + row * sourcePitch, target + row * targetPitch, width);
+    return true;
+}
