@@ -32,6 +32,13 @@ void registerCommonControls() {
 }  // namespace
 
 int runPixmere() {
+    // A Convert runs on this thread and retrieves no messages until it ends.
+    // After 5 s of that, Windows would hide the window behind a frozen
+    // "(Not Responding)" ghost offering to close the program: the progress
+    // on the Convert button would no longer be seen, and a click on "Close
+    // the program" would end the run halfway. Without the ghost, the window
+    // itself stays on screen and repaints its progress.
+    DisableProcessWindowsGhosting();
     CoInitialize(nullptr);
     setX87ControlWord(kExtendedPrecisionControlWord);
     startImageLibrary();

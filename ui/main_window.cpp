@@ -65,10 +65,17 @@ std::vector<WORD> buildDialogTemplate() {
     return words;
 }
 
+// The icon's images at the sizes Windows draws them at this display scale
+// (32 and 16 at 100 %, 48 and 24 at 150 %), so none is stretched.
+HICON loadIcon(HINSTANCE instance, int widthMetric, int heightMetric) {
+    return static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(IDI_PIXMERE), IMAGE_ICON,
+                                         GetSystemMetrics(widthMetric), GetSystemMetrics(heightMetric), 0));
+}
+
 void setWindowIcons(HWND window, HINSTANCE instance) {
-    state.bigIcon = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(IDI_PIXMERE), IMAGE_ICON, 32, 32, 0));
+    state.bigIcon = loadIcon(instance, SM_CXICON, SM_CYICON);
     if (state.bigIcon) SendMessageA(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(state.bigIcon));
-    state.smallIcon = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(IDI_PIXMERE), IMAGE_ICON, 16, 16, 0));
+    state.smallIcon = loadIcon(instance, SM_CXSMICON, SM_CYSMICON);
     if (state.smallIcon) SendMessageA(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(state.smallIcon));
 }
 

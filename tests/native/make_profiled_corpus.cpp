@@ -73,9 +73,13 @@ int main(int argc, char** argv) {
     writeFile(root + "/profiles/damaged.icc", damagedProfile());
     writeFile(root + "/profiles/cmyk.icc", cmykProfile());
     for (int i = 2; i < argc; ++i) {
-        Bytes profile = embeddedProfile(argv[i]);
-        std::string name = fs::path(argv[i]).stem().string();
-        if (!profile.empty()) writeFile(root + "/profiles/" + name + ".icc", profile);
+        try {
+            Bytes profile = embeddedProfile(argv[i]);
+            std::string name = fs::path(argv[i]).stem().string();
+            if (!profile.empty()) writeFile(root + "/profiles/" + name + ".icc", profile);
+        } catch (const std::runtime_error&) {
+            // A photo FreeImage cannot decode (12-bit, say) gives no profile.
+        }
     }
     FreeImage_DeInitialise();
     return 0;

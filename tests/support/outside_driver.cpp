@@ -106,14 +106,18 @@ int startProgram(const std::vector<std::string>& arguments, int timeoutMilliseco
 }
 
 int startProgramTracingFileCalls(const std::string& traceFile, int timeoutMilliseconds) {
+    // Wine's relay trace, kept to the modules that hold the file calls.
+    return startProgramTracing(traceFile, "kernel32.*;kernelbase.*;msvcrt.*", timeoutMilliseconds);
+}
+
+int startProgramTracing(const std::string& traceFile, const std::string& calls, int timeoutMilliseconds) {
     const char* program = std::getenv("PIXMERE_PROGRAM");
     if (!program) return -1;
-    // Wine's relay trace, kept to the modules that hold the file calls.
     HKEY key;
     if (RegCreateKeyExA(HKEY_CURRENT_USER, kRelayKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr))
         return -1;
-    const char modules[] = "kernel32.*;kernelbase.*;msvcrt.*";
-    RegSetValueExA(key, "RelayInclude", 0, REG_SZ, reinterpret_cast<const BYTE*>(modules), sizeof modules);
+    RegSetValueExA(key, "RelayInclude", 0, REG_SZ, reinterpret_cast<const BYTE*>(calls.c_str()),
+                   static_cast<DWORD>(calls.size() + 1));
     RegCloseKey(key);
     return startCommand({"sh", "-c", "WINEDEBUG=+relay exec wine \"$0\" 2>\"$1\"", program, traceFile},
                         timeoutMilliseconds);

@@ -18,6 +18,9 @@ int startProgram(const std::vector<std::string>& arguments = {}, int timeoutMill
 // arguments, narrow strings quoted, wide ones as L"..."), until
 // stopTracingFileCalls.
 int startProgramTracingFileCalls(const std::string& traceFile, int timeoutMilliseconds = 120000);
+// The same with the calls Wine's RelayInclude names ("user32.CreateWindowExW;
+// user32.ShowWindow"), until stopTracingFileCalls.
+int startProgramTracing(const std::string& traceFile, const std::string& calls, int timeoutMilliseconds = 120000);
 void stopTracingFileCalls();
 // Closes the main window with its close box (SC_CLOSE) and waits for the
 // process to end; its exit code, or -1.

@@ -685,6 +685,17 @@ bool windowHasIcons() {
     return SendMessageA(mainWindow, WM_GETICON, ICON_BIG, 0) != 0 && SendMessageA(mainWindow, WM_GETICON, ICON_SMALL, 0) != 0;
 }
 
+int windowIconSize(bool big) {
+    HICON icon = reinterpret_cast<HICON>(SendMessageA(mainWindow, WM_GETICON, big ? ICON_BIG : ICON_SMALL, 0));
+    ICONINFO info;
+    if (!icon || !GetIconInfo(icon, &info)) return 0;
+    BITMAP colour = {};
+    GetObjectA(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof colour, &colour);
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    if (info.hbmMask) DeleteObject(info.hbmMask);
+    return colour.bmWidth;
+}
+
 void setFileAttributes(const std::string& windowsPath, bool hidden, bool system) {
     DWORD attributes = FILE_ATTRIBUTE_NORMAL;
     if (hidden || system) attributes = (hidden ? FILE_ATTRIBUTE_HIDDEN : 0) | (system ? FILE_ATTRIBUTE_SYSTEM : 0);

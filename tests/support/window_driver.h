@@ -191,6 +191,8 @@ std::string widePathForm(const std::string& path);
 std::string manifestText();
 // The main window's big and small icons are set.
 bool windowHasIcons();
+// The width in pixels of the window's big or small icon; 0 when it has none.
+int windowIconSize(bool big);
 
 // Sets a file's Windows attributes (hidden, system).
 void setFileAttributes(const std::string& windowsPath, bool hidden, bool system);
