@@ -23,7 +23,17 @@ bool referenceConversionToJpeg(const std::string& source, bool sourceIsGif, int 
     }
     if (!loaded || FreeImage_GetWidth(loaded.get()) == 0) return false;
     Bitmap rescaled = wrap(FreeImage_Rescale(loaded.get(), width, height, FILTER_BILINEAR));
-    return rescaled && FreeImage_Save(FIF_JPEG, rescaled.get(), destination.c_str(), JPEG_QUALITYNORMAL);
+    if (!rescaled) return false;
+    // The source's profile goes along when its header names the colour
+    // space the pixels are in (bytes 16 to 19 of an ICC profile).
+    FIICCPROFILE* profile = FreeImage_GetICCProfile(loaded.get());
+    if (profile && profile->data && profile->size >= 20) {
+        std::string space(static_cast<const char*>(profile->data) + 16, 4);
+        if ((space == "RGB " && FreeImage_GetBPP(rescaled.get()) == 24) ||
+            (space == "GRAY" && FreeImage_GetBPP(rescaled.get()) == 8))
+            FreeImage_CreateICCProfile(rescaled.get(), profile->data, profile->size);
+    }
+    return FreeImage_Save(FIF_JPEG, rescaled.get(), destination.c_str(), JPEG_QUALITYNORMAL);
 }
 
 bool samePixels(const std::string& first, const std::string& second) {

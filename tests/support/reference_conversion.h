@@ -4,7 +4,8 @@
 #include <string>
 
 // Loads (GIF: first frame to 24 bits), rescales to width x height bilinear,
-// saves as JPEG at JPEG_QUALITYNORMAL. False when any step fails.
+// carries a colour profile whose space is the pixels' own, saves as JPEG at
+// JPEG_QUALITYNORMAL. False when any step fails.
 bool referenceConversionToJpeg(const std::string& source, bool sourceIsGif, int width, int height,
                                const std::string& destination);
 
