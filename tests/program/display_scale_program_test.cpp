@@ -63,9 +63,11 @@ TEST_F(DisplayScaleProgramTest, LaidOutInTheFontOfThisDpiWithEveryCaptionInside)
     for (const scale::Control& control : controls) {
         SCOPED_TRACE("control " + std::to_string(control.id) + " \"" + control.caption + "\" at " +
                      std::to_string(dpi) + " DPI");
-        for (const Placed& placed : kPlaced)
-            if (placed.id == control.id)
+        for (const Placed& placed : kPlaced) {
+            if (placed.id == control.id) {
                 EXPECT_EQ(control.box, scale::mapped(units, placed.x, placed.y, placed.width, placed.height));
+            }
+        }
         if (control.caption.empty() || control.id == IDC_TOP_FRAME) continue;
         scale::Extent text = scale::captionExtent(control.caption);
         bool check = isCheckOrOption(control);

@@ -176,7 +176,7 @@ std::vector<IconImage> iconGroupOf(const std::string& programPath) {
     if (group.size() < 6) return images;
     WORD count;
     std::memcpy(&count, group.data() + 4, 2);
-    for (WORD i = 0; i < count && 6 + 14 * (i + 1) <= group.size(); ++i) {
+    for (WORD i = 0; i < count && 6 + 14 * (i + 1u) <= group.size(); ++i) {
         const unsigned char* entry = reinterpret_cast<const unsigned char*>(group.data()) + 6 + 14 * i;
         IconImage image;
         image.width = entry[0] ? entry[0] : 256;

@@ -98,6 +98,13 @@ const char kRelayKey[] = "Software\\Wine\\Debug";
 }  // namespace
 
 int startProgram(const std::vector<std::string>& arguments, int timeoutMilliseconds) {
+    // An installed program is started as its menu entry starts it: the
+    // entry's command line, run by the shell, with the arguments after it.
+    if (const char* launcher = std::getenv("PIXMERE_LAUNCHER")) {
+        std::vector<std::string> command = {"sh", "-c", std::string(launcher) + " \"$@\"", "pixmere"};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return startCommand(command, timeoutMilliseconds);
+    }
     const char* program = std::getenv("PIXMERE_PROGRAM");
     if (!program) return -1;
     std::vector<std::string> command = {"wine", program};

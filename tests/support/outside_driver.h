@@ -11,7 +11,8 @@ namespace outside {
 
 // Starts the program under Wine with these arguments and waits for its main
 // window; the process id, or -1 when the window never appeared (the process
-// is then ended).
+// is then ended). With PIXMERE_LAUNCHER set, that command line starts it in
+// place of "wine $PIXMERE_PROGRAM".
 int startProgram(const std::vector<std::string>& arguments = {}, int timeoutMilliseconds = 60000);
 // The same with no arguments, the program's calls into kernel32, kernelbase
 // and msvcrt written to traceFile (Wine's relay trace: each call with its
