@@ -41,8 +41,9 @@ Transform toSrgb(const void* bytes, std::size_t size, PixelLayout layout) {
     if (!bytes || size == 0 || size > UINT32_MAX) return nullptr;
     Profile source(cmsOpenProfileFromMem(bytes, static_cast<cmsUInt32Number>(size)));
     if (!source || cmsGetColorSpace(source.get()) != spaceOf(layout)) return nullptr;
-    // Input and display profiles describe a camera's or a screen's colours;
-    // a link, abstract or named-colour profile is no description of pixels.
+    // Input, display, output and colour-space profiles describe the colours
+    // of a camera, a screen, a printer or an encoding; a link, abstract or
+    // named-colour profile is no description of pixels.
     cmsProfileClassSignature profileClass = cmsGetDeviceClass(source.get());
     if (profileClass != cmsSigInputClass && profileClass != cmsSigDisplayClass &&
         profileClass != cmsSigOutputClass && profileClass != cmsSigColorSpaceClass)

@@ -28,11 +28,11 @@ const FIICCPROFILE* embeddedProfile(FIBITMAP* source) {
 
 // The picture in sRGB, 24 bits: through the profile where it fits, else the
 // pixel values as they are (an untagged image is sRGB to every viewer).
+// convertToSrgb checks the fit itself and writes nothing when it fails.
 Bitmap inSrgb(FIBITMAP* source, FIBITMAP* rescaled) {
     PixelLayout layout;
     const FIICCPROFILE* profile = embeddedProfile(source);
-    if (!profile || !layoutOf(rescaled, layout) || !profileFits(profile->data, profile->size, layout))
-        return Bitmap(FreeImage_ConvertTo24Bits(rescaled));
+    if (!profile || !layoutOf(rescaled, layout)) return Bitmap(FreeImage_ConvertTo24Bits(rescaled));
     unsigned width = FreeImage_GetWidth(rescaled);
     unsigned height = FreeImage_GetHeight(rescaled);
     Bitmap srgb(layout == PixelLayout::Bgr8 ? FreeImage_Clone(rescaled) : FreeImage_Allocate(width, height, 24));
