@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
         read += millisecondsSince(start);
 
         start = Clock::now();
-        bool decodable = gif ? isDecodableGif(bytes.data(), bytes.size()) : checkJpeg(bytes.data(), bytes.size()).decodable;
+        bool decodable = gif ? readGifStructure(bytes.data(), bytes.size()).has_value() : checkJpeg(bytes.data(), bytes.size()).decodable;
         checks += millisecondsSince(start);
         if (!decodable) continue;
 

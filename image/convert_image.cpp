@@ -12,30 +12,18 @@
 
 #include "rules/conversion_options.h"
 #include "image/bitmap.h"
-#include "image/gif_check.h"
+#include "image/convert_gif.h"
 #include "image/jpeg_check.h"
-#include "image/source_look.h"
+#include "image/save_output.h"
 #include "platform/library_path.h"
 #include "rules/naming.h"
 #include "rules/target_size.h"
-#include "files/whole_file.h"
 
 namespace {
 
 // Paths longer than this were cut by the original fixed buffer, which made
 // them name another file; such files are refused instead.
 constexpr std::size_t kMaxPathBytes = 1023;
-
-int jpegQualityFlag(int qualityLevel) {
-    switch (qualityLevel) {
-        case 1: return JPEG_QUALITYBAD;
-        case 2: return JPEG_QUALITYAVERAGE;
-        case 3: return JPEG_QUALITYNORMAL;
-        case 4: return JPEG_QUALITYGOOD;
-        case 5: return JPEG_QUALITYSUPERB;
-        default: return 0;
-    }
-}
 
 struct MemoryCloser {
     void operator()(FIMEMORY* memory) const { FreeImage_CloseMemory(memory); }
@@ -119,43 +107,19 @@ Bitmap loadJpeg(FILE* file, const std::vector<unsigned char>& bytes) {
     return Bitmap(FreeImage_LoadFromMemory(FIF_JPEG, memory.get(), JPEG_DEFAULT));
 }
 
-// The checks read the file whole; FreeImage then reads it again from the
+// The check reads the file whole; FreeImage then reads it again from the
 // file, which under Wine and on Windows decoded faster than from our copy.
-Bitmap loadImage(ImageKind kind, const std::string& sourcePath) {
-    File file(openForReading(sourcePath));
-    if (!file) return nullptr;
-    ReadBuffer buffer;
-    std::vector<unsigned char>& bytes = buffer.bytes();
-    if (!readFile(file.get(), bytes)) return nullptr;
-    if (kind == ImageKind::Gif) {
-        if (!isDecodableGif(bytes.data(), bytes.size())) return nullptr;
-        Bitmap decoded(loadFromStart(FIF_GIF, file.get(), GIF_DEFAULT));
-        return Bitmap(FreeImage_ConvertTo24Bits(decoded.get()));
-    }
-    return loadJpeg(file.get(), bytes);
-}
-
-// The encoded file, made in memory so that it reaches the disk whole or not
-// at all (writeWholeFile); the bytes are FreeImage's own. A GIF gets the
-// picture as the source is shown (sRGB, upright), reduced to 256 colours by
-// Wu's method, which takes 24-bit images only; a JPEG keeps the pixels and
-// carries the source's profile and EXIF orientation for viewers to apply.
-bool saveImage(ImageKind kind, FIBITMAP* source, FIBITMAP* rescaled, const std::string& path, int qualityLevel) {
-    Memory encoded(FreeImage_OpenMemory(nullptr, 0));
-    if (!encoded) return false;
-    bool saved;
-    if (kind == ImageKind::Gif) {
-        Bitmap shown = shownAsSource(source, rescaled);
-        Bitmap reduced(shown ? FreeImage_ColorQuantize(shown.get(), FIQ_WUQUANT) : nullptr);
-        saved = reduced && FreeImage_SaveToMemory(FIF_GIF, reduced.get(), encoded.get(), GIF_DEFAULT);
-    } else {
-        carryProfile(source, rescaled);
-        saved = FreeImage_SaveToMemory(FIF_JPEG, rescaled, encoded.get(), jpegQualityFlag(qualityLevel));
-    }
-    BYTE* bytes = nullptr;
-    DWORD size = 0;
-    if (!saved || !FreeImage_AcquireMemory(encoded.get(), &bytes, &size) || size == 0) return false;
-    return writeWholeFile(path, bytes, size);
+bool convertJpeg(FILE* file, const std::vector<unsigned char>& bytes, const FinalDestination& destination,
+                 const ConversionOptions& options, int width, int height) {
+    Bitmap loaded = loadJpeg(file, bytes);
+    unsigned sourceWidth = FreeImage_GetWidth(loaded.get());
+    unsigned sourceHeight = FreeImage_GetHeight(loaded.get());
+    if (sourceWidth == 0 || sourceHeight == 0) return false;
+    std::optional<TargetSize> size =
+        targetSize(options.keepAspectRatio != 0, width, height, sourceWidth, sourceHeight);
+    if (!size || !isEncodableSize(*size)) return false;
+    Bitmap rescaled(FreeImage_Rescale(loaded.get(), size->width, size->height, FILTER_BILINEAR));
+    return rescaled && saveImage(destination.kind, loaded.get(), rescaled.get(), destination.path, options.qualityLevel);
 }
 
 }  // namespace
@@ -166,19 +130,16 @@ bool convertImage(int height, int width, const std::string& sourcePath,
     FinalDestination destination =
         finalDestination(destinationPath, options.outputFormat, options.underscoreWhitespace != 0);
     if (sourcePath.size() > kMaxPathBytes || destination.path.size() > kMaxPathBytes) return false;
-    Bitmap loaded = loadImage(imageKindOf(sourcePath), sourcePath);
-    unsigned sourceWidth = FreeImage_GetWidth(loaded.get());
-    unsigned sourceHeight = FreeImage_GetHeight(loaded.get());
-    if (sourceWidth == 0 || sourceHeight == 0) return false;
-
-    std::optional<TargetSize> size =
-        targetSize(options.keepAspectRatio != 0, width, height, sourceWidth, sourceHeight);
-    if (!size || !isEncodableSize(*size)) return false;
-    Bitmap rescaled(FreeImage_Rescale(loaded.get(), size->width, size->height, FILTER_BILINEAR));
-    if (!rescaled) return false;
-
-    if (!saveImage(destination.kind, loaded.get(), rescaled.get(), destination.path, options.qualityLevel))
-        return false;
+    File file(openForReading(sourcePath));
+    if (!file) return false;
+    ReadBuffer buffer;
+    std::vector<unsigned char>& bytes = buffer.bytes();
+    if (!readFile(file.get(), bytes)) return false;
+    bool written = imageKindOf(sourcePath) == ImageKind::Gif
+                       ? convertGif(bytes.data(), bytes.size(), destination, options.keepAspectRatio != 0, width,
+                                    height, options.qualityLevel)
+                       : convertJpeg(file.get(), bytes, destination, options, width, height);
+    if (!written) return false;
     ++processedCount;
     return true;
 }

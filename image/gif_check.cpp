@@ -1,6 +1,7 @@
 // image/: the FreeImage boundary, one image checked, loaded, rescaled and encoded.
 #include "image/gif_check.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -18,26 +19,95 @@ std::size_t skipSubBlocks(const unsigned char* bytes, std::size_t size, std::siz
     return size + 1;
 }
 
+std::size_t colourTableBytes(unsigned flags) { return (flags & 0x80) ? 3u << ((flags & 7) + 1) : 0; }
+
+// What a graphic control extension says of the image that follows it.
+struct Control {
+    unsigned delay = 0;
+    GifDisposal disposal = GifDisposal::Leave;
+    bool hasTransparency = false;
+    unsigned transparentIndex = 0;
+};
+
+Control readControl(const unsigned char* block) {
+    Control control;
+    unsigned packed = block[1];
+    unsigned disposal = (packed >> 2) & 7;
+    control.disposal = disposal == 2 ? GifDisposal::RestoreBackground
+                       : disposal == 3 ? GifDisposal::RestorePrevious
+                                       : GifDisposal::Leave;
+    control.delay = littleEndian16(block + 2);
+    control.hasTransparency = (packed & 1) != 0;
+    control.transparentIndex = block[4];
+    return control;
+}
+
+bool isLoopExtension(const unsigned char* block, std::size_t available) {
+    return available >= 12 && block[0] == 11 &&
+           (std::memcmp(block + 1, "NETSCAPE2.0", 11) == 0 || std::memcmp(block + 1, "ANIMEXTS1.0", 11) == 0);
+}
+
+// LZW codes are at most 12 bits; a larger starting size is no GIF a
+// browser decodes.
+constexpr unsigned kMaxLzwMinimumCodeSize = 11;
+
 }  // namespace
 
-bool isDecodableGif(const unsigned char* bytes, std::size_t size) {
-    if (size < 13 || (std::memcmp(bytes, "GIF87a", 6) != 0 && std::memcmp(bytes, "GIF89a", 6) != 0)) return false;
-    std::size_t pos = 13;
-    unsigned flags = bytes[10];
-    if (flags & 0x80) pos += 3u << ((flags & 7) + 1);
-    while (pos < size) {
-        unsigned char block = bytes[pos];
-        if (block == 0x21) {
-            if (pos + 2 > size) return false;
-            pos = skipSubBlocks(bytes, size, pos + 2);
-        } else if (block == 0x2C) {
-            if (pos + 10 > size) return false;
-            unsigned long long width = littleEndian16(bytes + pos + 5);
-            unsigned long long height = littleEndian16(bytes + pos + 7);
-            return width > 0 && height > 0 && width * height <= kMaxGifFramePixels;
+std::optional<GifStructure> readGifStructure(const unsigned char* bytes, std::size_t size) {
+    if (size < 13 || (std::memcmp(bytes, "GIF87a", 6) != 0 && std::memcmp(bytes, "GIF89a", 6) != 0)) return {};
+    GifStructure gif;
+    unsigned screenWidth = littleEndian16(bytes + 6);
+    unsigned screenHeight = littleEndian16(bytes + 8);
+    std::size_t pos = 13 + colourTableBytes(bytes[10]);
+    gif.headerSize = std::min(pos, size);
+    Control control;
+    // Anything cut or unknown ends the reading; the whole frames before it stay.
+    while (pos < size && bytes[pos] != 0x3B) {
+        if (bytes[pos] == 0x21) {
+            if (pos + 2 >= size) break;
+            std::size_t end = skipSubBlocks(bytes, size, pos + 2);
+            if (end > size) break;
+            const unsigned char* block = bytes + pos + 2;
+            std::size_t available = end - (pos + 2);
+            if (bytes[pos + 1] == 0xF9 && block[0] >= 4 && available >= 5) control = readControl(block);
+            if (bytes[pos + 1] == 0xFF && !gif.loopCount && isLoopExtension(block, available) && available >= 16 &&
+                block[12] == 3)
+                gif.loopCount = littleEndian16(block + 14);
+            pos = end;
+        } else if (bytes[pos] == 0x2C) {
+            if (pos + 10 > size) break;
+            GifFrame frame;
+            frame.left = littleEndian16(bytes + pos + 1);
+            frame.top = littleEndian16(bytes + pos + 3);
+            frame.width = littleEndian16(bytes + pos + 5);
+            frame.height = littleEndian16(bytes + pos + 7);
+            std::size_t data = pos + 10 + colourTableBytes(bytes[pos + 9]);
+            if (data >= size || bytes[data] > kMaxLzwMinimumCodeSize) break;
+            std::size_t end = skipSubBlocks(bytes, size, data + 1);
+            if (end > size) break;
+            if (static_cast<unsigned long long>(frame.width) * frame.height > kMaxGifCanvasPixels) return {};
+            frame.delay = control.delay;
+            frame.disposal = control.disposal;
+            frame.hasTransparency = control.hasTransparency;
+            frame.transparentIndex = control.transparentIndex;
+            frame.start = pos;
+            frame.end = end;
+            control = Control{};
+            gif.frames.push_back(frame);
+            pos = end;
         } else {
-            return false;  // the trailer, or no block at all, before any image
+            break;
         }
     }
-    return false;
+    if (gif.frames.empty() || gif.frames[0].width == 0 || gif.frames[0].height == 0) return {};
+    const GifFrame& first = gif.frames[0];
+    gif.canvasWidth = std::max(screenWidth, first.left + first.width);
+    gif.canvasHeight = std::max(screenHeight, first.top + first.height);
+    if (static_cast<unsigned long long>(gif.canvasWidth) * gif.canvasHeight > kMaxGifCanvasPixels) return {};
+    return gif;
+}
+
+unsigned long long gifWork(const GifStructure& gif, unsigned long long frames, unsigned long long targetPixels) {
+    unsigned long long canvas = static_cast<unsigned long long>(gif.canvasWidth) * gif.canvasHeight;
+    return frames * (canvas + targetPixels);
 }

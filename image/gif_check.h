@@ -1,14 +1,55 @@
 // image/: the FreeImage boundary, one image checked, loaded, rescaled and encoded.
 #pragma once
-// A look at a GIF's structure before FreeImage decodes it: FreeImage sizes
-// the first frame's bitmap from the frame's own header, so a small file can
-// ask for gigabytes.
+// A GIF's structure read before FreeImage decodes any of it: FreeImage
+// allocates every frame at the size its descriptor declares, trusts every
+// rectangle, and gives up on a whole file for one damaged block. Pure C++,
+// no FreeImage.
 #include <cstddef>
+#include <optional>
+#include <vector>
 
-// Frames larger than this many pixels are refused.
-constexpr unsigned long long kMaxGifFramePixels = 1ull << 28;
+// A frame's declared pixels, and the canvas's, are bounded by this: a 15-byte
+// descriptor can ask for 4 gigapixels. 64 megapixels is a 8000 x 8000
+// canvas, 256 MiB at 32 bits a pixel.
+constexpr unsigned long long kMaxGifCanvasPixels = 1ull << 26;
 
-// True when the file has a GIF signature and a first image whose size is
-// neither zero nor beyond kMaxGifFramePixels, with every block before it
-// inside the file.
-bool isDecodableGif(const unsigned char* bytes, std::size_t size);
+// Disposal methods as GIF stores them; 0 and the reserved 4 to 7 act as Leave.
+enum class GifDisposal { Leave, RestoreBackground, RestorePrevious };
+
+struct GifFrame {
+    unsigned left = 0, top = 0, width = 0, height = 0;  // as declared
+    unsigned delay = 0;                                   // hundredths of a second, as stored
+    GifDisposal disposal = GifDisposal::Leave;
+    bool hasTransparency = false;
+    unsigned transparentIndex = 0;
+    // Where its image descriptor starts and its data ends in the file.
+    std::size_t start = 0, end = 0;
+};
+
+struct GifStructure {
+    // The canvas: the logical screen, grown to hold the first frame where
+    // that frame reaches beyond it (as browsers grow it).
+    unsigned canvasWidth = 0, canvasHeight = 0;
+    // The NETSCAPE2.0 (or ANIMEXTS1.0) loop field; none when the file has none.
+    std::optional<unsigned> loopCount;
+    // Every frame whose data is whole, in order; the first damaged or cut
+    // block ends the animation there, as browsers stop playing there.
+    std::vector<GifFrame> frames;
+    // The signature, the screen descriptor and the global colour table: with
+    // one frame's bytes and a trailer after them, a GIF of that frame alone.
+    std::size_t headerSize = 0;
+};
+
+// The structure, or none when the file is not a GIF FreeImage can decode
+// safely: no signature, no whole frame, a first frame of no pixels, a frame
+// or a canvas beyond kMaxGifCanvasPixels.
+std::optional<GifStructure> readGifStructure(const unsigned char* bytes, std::size_t size);
+
+// The work of playing `frames` frames on the canvas and resizing each to
+// the target: frames x (canvas + target pixels).
+unsigned long long gifWork(const GifStructure& gif, unsigned long long frames, unsigned long long targetPixels);
+
+// Beyond this much work a GIF is not converted. The largest animations met
+// in practice (a full-HD screen capture of a thousand frames) need about
+// 2.1e9; this is twice that.
+constexpr unsigned long long kMaxGifWork = 1ull << 32;

@@ -4,35 +4,13 @@
 
 #include "program/program_fixture.h"
 #include "support/colour_fixtures.h"
-#include "support/outside_driver.h"
 #include "support/test_folder.h"
-#include "support/window_driver.h"
-#include "resources/control_ids.h"
 
 namespace {
 
 class ProgramSourceLookTest : public ProgramTestBase {};
 
 const std::vector<Rgb> kColours = {{220, 40, 40}, {40, 180, 60}, {40, 80, 220}, {230, 180, 140}};
-
-// Runs Convert once over `in` into a fresh folder with the output format
-// ("1" GIF, "2" JPEG) and returns that folder.
-TestFolder convertAll(const TestFolder& in, const char* format) {
-    TestFolder out("look-program-out");
-    driver::storeSetting("Source", in.windowsPath());
-    driver::storeSetting("Destination", out.windowsPath());
-    driver::storeSetting("Width", "64");
-    driver::storeSetting("Height", "64");
-    driver::storeSetting("AspectRatio", "1");
-    driver::storeSetting("FileFormat", format);
-    int process = outside::startProgram();
-    EXPECT_GT(process, 0) << "the window never appeared";
-    if (process <= 0) return out;
-    EXPECT_TRUE(outside::pressButton(IDC_CONVERT));
-    expectBox("Pixmere", "2 image(s) processed.");
-    EXPECT_EQ(outside::closeProgram(process), 0);
-    return out;
-}
 
 }  // namespace
 
@@ -50,11 +28,11 @@ TEST_F(ProgramSourceLookTest, ProfiledAndTurnedPhotosShowAsTheirSources) {
     for (unsigned i = 0; i < 64u * 32u; ++i) stored.pixels.push_back(kColours[i % 64 < 32 ? 0 : 2]);
     writeJpeg(in.unixPath("turned.jpg"), stored, false, Bytes(), 6);
 
-    TestFolder jpegs = convertAll(in, "2");
+    TestFolder jpegs = convertFolder(in, "2", 2);
     EXPECT_EQ(embeddedProfile(jpegs.unixPath("adobe.jpg")), adobe);
     EXPECT_EQ(storedOrientation(jpegs.unixPath("turned.jpg")), 6);
 
-    TestFolder gifs = convertAll(in, "1");
+    TestFolder gifs = convertFolder(in, "1", 2);
     Picture gif = readPicture(gifs.unixPath("adobe.gif"));
     ASSERT_EQ(gif.width, 64u);
     for (unsigned i = 0; i < kColours.size(); ++i)

@@ -172,17 +172,32 @@ TEST(JpegCheck, UnsoundExifSegmentsAreNamedExactlyAndCutOut) {
 
 namespace {
 
-Bytes gif(int width, int height, bool globalTable = true) {
+// A GIF of 2 x 2 screen with the given frames (left, top, width, height),
+// each with one byte of image data.
+struct FrameBox {
+    unsigned left, top, width, height;
+};
+Bytes gifWith(std::vector<FrameBox> frames, bool globalTable = true, bool trailer = true) {
     Bytes b = {'G', 'I', 'F', '8', '9', 'a', 2, 0, 2, 0, static_cast<unsigned char>(globalTable ? 0x80 : 0), 0, 0};
     if (globalTable) b.insert(b.end(), {0, 0, 0, 255, 255, 255});
-    b.insert(b.end(), {0x21, 0xF9, 4, 0, 0, 0, 0, 0});  // graphic control extension
-    b.insert(b.end(), {0x2C, 0, 0, 0, 0, static_cast<unsigned char>(width), static_cast<unsigned char>(width >> 8),
-                       static_cast<unsigned char>(height), static_cast<unsigned char>(height >> 8), 0});
-    b.insert(b.end(), {2, 2, 0x4C, 0x01, 0, 0x3B});
+    auto put16 = [&b](unsigned v) { b.insert(b.end(), {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)}); };
+    for (const FrameBox& f : frames) {
+        b.insert(b.end(), {0x21, 0xF9, 4, 0, 0, 0, 0, 0});  // graphic control extension
+        b.push_back(0x2C);
+        put16(f.left);
+        put16(f.top);
+        put16(f.width);
+        put16(f.height);
+        b.insert(b.end(), {0, 2, 2, 0x4C, 0x01, 0});
+    }
+    if (trailer) b.push_back(0x3B);
     return b;
 }
+Bytes gif(int width, int height, bool globalTable = true) {
+    return gifWith({{0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height)}}, globalTable);
+}
 
-bool gifOk(const Bytes& b) { return isDecodableGif(b.data(), b.size()); }
+bool gifOk(const Bytes& b) { return readGifStructure(b.data(), b.size()).has_value(); }
 
 }  // namespace
 
@@ -202,4 +217,46 @@ TEST(GifCheck, FirstFrameSizeMustBeSane) {
     cut.resize(20);
     EXPECT_FALSE(gifOk(cut));
     EXPECT_FALSE(gifOk(Bytes{}));
+}
+
+TEST(GifCheck, EveryFrameIsCheckedAndTheCanvasBounded) {
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        bool ok;
+        unsigned frames, canvasWidth, canvasHeight;
+    };
+    Bytes cutInSecond = gifWith({{0, 0, 2, 2}, {0, 0, 2, 2}});
+    cutInSecond.resize(cutInSecond.size() - 3);
+    Bytes strayAfterFirst = gifWith({{0, 0, 2, 2}});
+    strayAfterFirst.back() = 'G';  // a stray byte where the trailer should be
+    const Case cases[] = {
+        {"two frames", gifWith({{0, 0, 2, 2}, {1, 1, 1, 1}}), true, 2, 2, 2},
+        {"a later frame asking for 4 GB", gifWith({{0, 0, 2, 2}, {0, 0, 65535, 65535}}), false, 0, 0, 0},
+        {"a later frame of no pixels draws nothing", gifWith({{0, 0, 2, 2}, {0, 0, 0, 5}}), true, 2, 2, 2},
+        {"a later frame beyond the canvas is kept, to be clipped", gifWith({{0, 0, 2, 2}, {1, 1, 4, 4}}), true, 2, 2, 2},
+        {"a first frame beyond the screen grows the canvas", gifWith({{1, 0, 3, 1}}), true, 1, 4, 2},
+        {"a canvas grown past the bound", gifWith({{0, 0, 65535, 1}, {0, 0, 1, 1}}), true, 2, 65535, 2},
+        {"a frame cut short: the whole frames before it", cutInSecond, true, 1, 2, 2},
+        {"no trailer", gifWith({{0, 0, 2, 2}}, true, false), true, 1, 2, 2},
+        {"a stray block after the frames", strayAfterFirst, true, 1, 2, 2},
+        {"a first frame offset to a canvas of 16 gigapixels", gifWith({{65535, 65535, 2, 2}}), false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<GifStructure> gif = readGifStructure(c.bytes.data(), c.bytes.size());
+        ASSERT_EQ(gif.has_value(), c.ok);
+        if (!gif) continue;
+        EXPECT_EQ(gif->frames.size(), c.frames);
+        EXPECT_EQ(gif->canvasWidth, c.canvasWidth);
+        EXPECT_EQ(gif->canvasHeight, c.canvasHeight);
+    }
+}
+
+TEST(GifCheck, TheWorkBoundCountsFramesCanvasAndTarget) {
+    Bytes two = gifWith({{0, 0, 2, 2}, {0, 0, 2, 2}});
+    std::optional<GifStructure> gif = readGifStructure(two.data(), two.size());
+    ASSERT_TRUE(gif);
+    EXPECT_EQ(gifWork(*gif, 2, 100), 2u * (4 + 100));
+    EXPECT_GT(gifWork(*gif, 1000, 65535ull * 65535), kMaxGifWork) << "upscaling counts";
 }

@@ -1,0 +1,22 @@
+// image/: the FreeImage boundary, one image checked, loaded, rescaled and encoded.
+#pragma once
+// A played GIF canvas resized without the colour hidden behind its
+// transparent pixels bleeding into the edges: the pixels are weighted by
+// their opacity before FreeImage's rescale (which treats alpha as one more
+// channel) and divided by it after.
+#include "image/bitmap.h"
+#include "image/gif_player.h"
+
+// The canvas's colours as a 24-bit bitmap, transparency ignored: for a
+// canvas with none, the same picture FreeImage_ConvertTo24Bits gives of the
+// decoded frame.
+Bitmap opaqueBitmap(const Canvas& canvas);
+
+// The canvas resized to width x height for a GIF: a pixel under half
+// opacity becomes transparent, one from half up opaque in its own colour.
+// An empty canvas when FreeImage runs out of memory.
+Canvas resizedForGif(const Canvas& canvas, unsigned width, unsigned height);
+
+// The canvas resized and laid over white, edge pixels blended, as a web
+// page shows it: a 24-bit bitmap for a JPEG, which holds no transparency.
+Bitmap resizedOverWhite(const Canvas& canvas, unsigned width, unsigned height);

@@ -1,0 +1,63 @@
+// image/: the FreeImage boundary, one image checked, loaded, rescaled and encoded.
+// Compiled without the Win32 macros, like every file that includes FreeImage.h.
+#include "image/convert_gif.h"
+
+#include <FreeImage.h>
+
+#include "image/bitmap.h"
+#include "image/canvas_resize.h"
+#include "image/gif_check.h"
+#include "image/gif_encoder.h"
+#include "image/gif_reading.h"
+#include "image/save_output.h"
+#include "rules/target_size.h"
+
+namespace {
+
+// A picture with no transparent pixel takes the road every still image
+// takes, and keeps the bytes it has always had.
+bool saveOpaque(const Canvas& canvas, const FinalDestination& destination, const TargetSize& size,
+                int qualityLevel) {
+    Bitmap picture = opaqueBitmap(canvas);
+    Bitmap rescaled(picture ? FreeImage_Rescale(picture.get(), size.width, size.height, FILTER_BILINEAR) : nullptr);
+    return rescaled && saveImage(destination.kind, picture.get(), rescaled.get(), destination.path, qualityLevel);
+}
+
+}  // namespace
+
+bool convertGif(const unsigned char* bytes, std::size_t size, const FinalDestination& destination,
+                bool keepAspectRatio, int width, int height, int qualityLevel) {
+    std::optional<GifStructure> gif = readGifStructure(bytes, size);
+    if (!gif) return false;
+    std::optional<TargetSize> target = targetSize(keepAspectRatio, width, height, gif->canvasWidth, gif->canvasHeight);
+    if (!target || !isEncodableSize(*target)) return false;
+    unsigned targetWidth = static_cast<unsigned>(target->width), targetHeight = static_cast<unsigned>(target->height);
+    bool toGif = destination.kind == ImageKind::Gif;
+    // A JPEG shows the first frame as it plays; a GIF holds them all.
+    std::size_t frames = toGif ? gif->frames.size() : 1;
+    if (gifWork(*gif, frames, static_cast<unsigned long long>(targetWidth) * targetHeight) > kMaxGifWork) return false;
+
+    if (frames == 1) {
+        Canvas first;
+        if (!playGif(bytes, *gif, 1, [&](std::size_t, const Canvas& shown) {
+                first = shown;
+                return false;
+            }))
+            return false;
+        if (!first.hasTransparency()) return saveOpaque(first, destination, *target, qualityLevel);
+        if (!toGif) {
+            Bitmap white = resizedOverWhite(first, targetWidth, targetHeight);
+            return white && saveImage(ImageKind::Jpeg, white.get(), white.get(), destination.path, qualityLevel);
+        }
+    }
+    GifEncoder encoder(targetWidth, targetHeight, gif->loopCount);
+    bool added = true;
+    bool played = playGif(bytes, *gif, frames, [&](std::size_t index, const Canvas& shown) {
+        Canvas resized = resizedForGif(shown, targetWidth, targetHeight);
+        added = resized.width > 0 && encoder.add(resized, gif->frames[index].delay);
+        return added;
+    });
+    if (!played || !added) return false;
+    std::vector<unsigned char> encoded = encoder.finish();
+    return writeEncoded(encoded.data(), encoded.size(), destination.path);
+}

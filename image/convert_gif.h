@@ -1,0 +1,14 @@
+// image/: the FreeImage boundary, one image checked, loaded, rescaled and encoded.
+#pragma once
+// A GIF source converted as it plays: the canvas, every frame drawn with
+// its transparency and disposal; an animation stays one in a GIF output.
+#include <cstddef>
+#include <string>
+
+#include "rules/naming.h"
+
+// Converts the GIF in `bytes` into destination.path at the target size for
+// `width` and `height`. True only when the file was written; a file beyond
+// the checks' bounds or the work bound (kMaxGifWork) writes nothing.
+bool convertGif(const unsigned char* bytes, std::size_t size, const FinalDestination& destination,
+                bool keepAspectRatio, int width, int height, int qualityLevel);

@@ -1,0 +1,64 @@
+// image/: the FreeImage boundary, one image checked, loaded, rescaled and encoded.
+#include "image/gif_player.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+struct Clip {
+    unsigned x0, y0, x1, y1;  // the frame's part on the canvas, right and bottom exclusive
+};
+
+Clip clipped(const GifFrame& frame, const Canvas& canvas) {
+    unsigned x0 = std::min(frame.left, canvas.width), y0 = std::min(frame.top, canvas.height);
+    unsigned x1 = std::min(frame.left + frame.width, canvas.width);
+    unsigned y1 = std::min(frame.top + frame.height, canvas.height);
+    return {x0, y0, x1, y1};
+}
+
+}  // namespace
+
+bool Canvas::hasTransparency() const {
+    for (std::size_t i = 3; i < pixels.size(); i += 4)
+        if (pixels[i] != 255) return true;
+    return false;
+}
+
+GifPlayer::GifPlayer(const GifStructure& gif) : canvas_(gif.canvasWidth, gif.canvasHeight) {}
+
+const Canvas& GifPlayer::draw(const GifFrame& frame, const FrameIndices& decoded) {
+    // The last frame's disposal, which browsers apply just before the next
+    // frame is drawn: background is transparent, as every browser shows it.
+    if (hasLast_) {
+        Clip area = clipped(last_, canvas_);
+        if (last_.disposal == GifDisposal::RestoreBackground) {
+            for (unsigned y = area.y0; y < area.y1; ++y)
+                std::memset(canvas_.at(area.x0, y), 0, std::size_t(area.x1 - area.x0) * 4);
+        } else if (last_.disposal == GifDisposal::RestorePrevious) {
+            for (unsigned y = area.y0; y < area.y1; ++y)
+                std::memcpy(canvas_.at(area.x0, y), beforeLast_.at(area.x0, y), std::size_t(area.x1 - area.x0) * 4);
+        }
+    }
+    if (frame.disposal == GifDisposal::RestorePrevious) beforeLast_ = canvas_;
+    else beforeLast_ = Canvas();
+    last_ = frame;
+    hasLast_ = true;
+    if (!decoded.indices) return canvas_;
+
+    Clip area = clipped(frame, canvas_);
+    for (unsigned y = area.y0; y < area.y1; ++y) {
+        const std::uint8_t* row = decoded.indices + std::ptrdiff_t(y - frame.top) * decoded.pitch;
+        std::uint8_t* out = canvas_.at(area.x0, y);
+        for (unsigned x = area.x0; x < area.x1; ++x, out += 4) {
+            unsigned index = row[x - frame.left];
+            if (frame.hasTransparency && index == frame.transparentIndex) continue;
+            const std::uint8_t* colour = decoded.palette[index];
+            out[0] = colour[2];
+            out[1] = colour[1];
+            out[2] = colour[0];
+            out[3] = 255;
+        }
+    }
+    return canvas_;
+}

@@ -1,0 +1,48 @@
+// image/: the FreeImage boundary, one image checked, loaded, rescaled and encoded.
+#pragma once
+// A GIF played as browsers play it: each frame drawn at its place on the
+// canvas, over what the frames before it left, with its transparency and
+// its disposal applied before the next frame. Pure C++, no FreeImage.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "image/gif_check.h"
+
+// 32-bit pixels in FreeImage's byte order on little-endian machines (blue,
+// green, red, alpha), rows from the top. Alpha is 0 or 255 on a played
+// canvas; a resized one has every value.
+struct Canvas {
+    unsigned width = 0, height = 0;
+    std::vector<std::uint8_t> pixels;
+
+    Canvas() = default;
+    Canvas(unsigned w, unsigned h) : width(w), height(h), pixels(std::size_t(w) * h * 4, 0) {}
+    std::uint8_t* at(unsigned x, unsigned y) { return pixels.data() + (std::size_t(y) * width + x) * 4; }
+    const std::uint8_t* at(unsigned x, unsigned y) const { return pixels.data() + (std::size_t(y) * width + x) * 4; }
+    bool hasTransparency() const;
+};
+
+// One decoded frame: its colour indices, rows from the top, and its palette
+// of 256 entries (red, green, blue).
+struct FrameIndices {
+    const std::uint8_t* indices = nullptr;
+    std::ptrdiff_t pitch = 0;  // bytes from one row to the one below it
+    const std::uint8_t (*palette)[3] = nullptr;
+};
+
+class GifPlayer {
+public:
+    explicit GifPlayer(const GifStructure& gif);
+
+    // Draws the next frame (its indices null for a frame of no pixels) and
+    // returns the canvas as it is shown until the next one. Parts of a frame
+    // beyond the canvas are not drawn.
+    const Canvas& draw(const GifFrame& frame, const FrameIndices& decoded);
+
+private:
+    Canvas canvas_;
+    Canvas beforeLast_;  // kept only while the last frame restores to previous
+    GifFrame last_;
+    bool hasLast_ = false;
+};

@@ -1,0 +1,66 @@
+// image/: the FreeImage boundary, one image checked, loaded, rescaled and encoded.
+// Compiled without the Win32 macros, like every file that includes FreeImage.h.
+#include "image/gif_reading.h"
+
+#include <FreeImage.h>
+
+#include <memory>
+#include <vector>
+
+#include "image/bitmap.h"
+
+namespace {
+
+struct MemoryCloser {
+    void operator()(FIMEMORY* memory) const { FreeImage_CloseMemory(memory); }
+};
+
+// The frame as a GIF of its own: the file's header and global colour table,
+// the frame's descriptor and data, a trailer. FreeImage's multi-page reader
+// scans the whole file again for every page it decodes, and gives up on a
+// file for a damaged block anywhere; this way each frame is read once and
+// FreeImage never meets a block the check did not pass. At 8 bits, so that
+// its indices are bytes; no playback: FreeImage's own redraws every frame
+// from the last whole one, and writes past its rows for a frame beyond the
+// canvas.
+Bitmap decodeFrame(const unsigned char* bytes, const GifStructure& gif, const GifFrame& frame,
+                   std::vector<unsigned char>& alone) {
+    alone.assign(bytes, bytes + gif.headerSize);
+    alone.insert(alone.end(), bytes + frame.start, bytes + frame.end);
+    alone.push_back(0x3B);
+    std::unique_ptr<FIMEMORY, MemoryCloser> memory(
+        FreeImage_OpenMemory(alone.data(), static_cast<DWORD>(alone.size())));
+    return Bitmap(memory ? FreeImage_LoadFromMemory(FIF_GIF, memory.get(), GIF_LOAD256) : nullptr);
+}
+
+}  // namespace
+
+bool playGif(const unsigned char* bytes, const GifStructure& gif, std::size_t frameCount,
+             const std::function<bool(std::size_t, const Canvas&)>& shown) {
+    GifPlayer player(gif);
+    std::vector<unsigned char> alone;
+    std::uint8_t palette[256][3];
+    for (std::size_t i = 0; i < frameCount && i < gif.frames.size(); ++i) {
+        const GifFrame& frame = gif.frames[i];
+        FrameIndices decoded;
+        Bitmap bitmap;
+        if (frame.width > 0 && frame.height > 0) {
+            bitmap = decodeFrame(bytes, gif, frame, alone);
+            if (!bitmap || FreeImage_GetBPP(bitmap.get()) != 8 || FreeImage_GetWidth(bitmap.get()) != frame.width ||
+                FreeImage_GetHeight(bitmap.get()) != frame.height)
+                return false;
+            const RGBQUAD* colours = FreeImage_GetPalette(bitmap.get());
+            for (unsigned c = 0; c < 256; ++c) {
+                palette[c][0] = colours[c].rgbRed;
+                palette[c][1] = colours[c].rgbGreen;
+                palette[c][2] = colours[c].rgbBlue;
+            }
+            // FreeImage keeps rows from the bottom up.
+            decoded.indices = FreeImage_GetScanLine(bitmap.get(), frame.height - 1);
+            decoded.pitch = -static_cast<std::ptrdiff_t>(FreeImage_GetPitch(bitmap.get()));
+            decoded.palette = palette;
+        }
+        if (!shown(i, player.draw(frame, decoded))) break;
+    }
+    return true;
+}

@@ -1,0 +1,15 @@
+// image/: the FreeImage boundary, one image checked, loaded, rescaled and encoded.
+#pragma once
+// A GIF's frames decoded by FreeImage one at a time and played on the
+// canvas: each frame is decoded and drawn once, whatever came before it.
+#include <cstddef>
+#include <functional>
+
+#include "image/gif_check.h"
+#include "image/gif_player.h"
+
+// Plays the first `frameCount` frames of the checked GIF in `bytes` and
+// hands each canvas as shown to `shown` (frame index, canvas); stops early
+// when it returns false. False when FreeImage cannot decode a frame.
+bool playGif(const unsigned char* bytes, const GifStructure& gif, std::size_t frameCount,
+             const std::function<bool(std::size_t, const Canvas&)>& shown);

@@ -1,0 +1,52 @@
+// image/: the FreeImage boundary, one image checked, loaded, rescaled and encoded.
+// Compiled without the Win32 macros, like every file that includes FreeImage.h.
+#include "image/save_output.h"
+
+#include <memory>
+
+#include "files/whole_file.h"
+#include "image/source_look.h"
+
+namespace {
+
+int jpegQualityFlag(int qualityLevel) {
+    switch (qualityLevel) {
+        case 1: return JPEG_QUALITYBAD;
+        case 2: return JPEG_QUALITYAVERAGE;
+        case 3: return JPEG_QUALITYNORMAL;
+        case 4: return JPEG_QUALITYGOOD;
+        case 5: return JPEG_QUALITYSUPERB;
+        default: return 0;
+    }
+}
+
+struct MemoryCloser {
+    void operator()(FIMEMORY* memory) const { FreeImage_CloseMemory(memory); }
+};
+
+}  // namespace
+
+// The file is made in memory so that it reaches the disk whole or not at
+// all (writeWholeFile); the bytes are FreeImage's own. Wu's method takes
+// 24-bit images only.
+bool saveImage(ImageKind kind, FIBITMAP* source, FIBITMAP* rescaled, const std::string& path, int qualityLevel) {
+    std::unique_ptr<FIMEMORY, MemoryCloser> encoded(FreeImage_OpenMemory(nullptr, 0));
+    if (!encoded) return false;
+    bool saved;
+    if (kind == ImageKind::Gif) {
+        Bitmap shown = shownAsSource(source, rescaled);
+        Bitmap reduced(shown ? FreeImage_ColorQuantize(shown.get(), FIQ_WUQUANT) : nullptr);
+        saved = reduced && FreeImage_SaveToMemory(FIF_GIF, reduced.get(), encoded.get(), GIF_DEFAULT);
+    } else {
+        carryProfile(source, rescaled);
+        saved = FreeImage_SaveToMemory(FIF_JPEG, rescaled, encoded.get(), jpegQualityFlag(qualityLevel));
+    }
+    BYTE* bytes = nullptr;
+    DWORD size = 0;
+    if (!saved || !FreeImage_AcquireMemory(encoded.get(), &bytes, &size)) return false;
+    return writeEncoded(bytes, size, path);
+}
+
+bool writeEncoded(const unsigned char* bytes, std::size_t size, const std::string& path) {
+    return size > 0 && writeWholeFile(path, bytes, size);
+}
