@@ -1,0 +1,27 @@
+// libFuzzer target: one GIF from bytes through the animated road (every
+// frame's checks, the drawing on the canvas, the resize and the encoding of
+// many frames) and the first frame laid over white for a JPEG. Built by
+// scripts/fuzz.
+#include <FreeImage.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+#include "image/convert_gif.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    FreeImage_Initialise(FALSE);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const std::string output = "/dev/shm/pixmere-fuzz-animation-" + std::to_string(getpid());
+    // The last byte picks the output kind and a width that shrinks or enlarges.
+    bool toJpeg = size > 0 && (data[size - 1] & 1);
+    int width = size > 0 && (data[size - 1] & 2) ? 96 : 24;
+    convertGif(data, size, FinalDestination{output, toJpeg ? ImageKind::Jpeg : ImageKind::Gif}, true, width, 1, 3);
+    std::remove(output.c_str());
+    return 0;
+}
