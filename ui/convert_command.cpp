@@ -8,6 +8,7 @@
 #include "rules/text_rules.h"
 #include "ui/control_access.h"
 #include "resources/control_ids.h"
+#include "ui/drop_gate.h"
 #include "ui/message_box.h"
 
 namespace {
@@ -63,13 +64,16 @@ void runBatch(HWND window) {
     if (controlText(window, IDC_SOURCE_EDIT).empty() || controlText(window, IDC_DEST_EDIT).empty())
         return showWarning(kFolderWarning);
 
-    lockWindow(window);
-    ConversionOptions& run = conversionOptions;
-    readRunRecord(window, run, heightReading, widthReading);
-    SetCursor(LoadCursorA(nullptr, IDC_WAIT));
-    BatchOutcome outcome =
-        convertFolder(run, [window](const std::string& mark) { setConvertCaption(window, "Processing " + mark); });
-    unlockWindow(window);
+    BatchOutcome outcome;
+    {
+        DropsClosed duringTheRun;
+        lockWindow(window);
+        ConversionOptions& run = conversionOptions;
+        readRunRecord(window, run, heightReading, widthReading);
+        SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+        outcome = convertFolder(run, [window](const std::string& mark) { setConvertCaption(window, "Processing " + mark); });
+        unlockWindow(window);
+    }
     showInformation(countMessage(outcome));
     focusControl(window, IDC_CONVERT);
 }

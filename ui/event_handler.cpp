@@ -11,6 +11,8 @@
 #include "resources/control_ids.h"
 #include "resources/version.h"
 #include "ui/convert_command.h"
+#include "ui/drop_gate.h"
+#include "ui/dropped_folder.h"
 #include "ui/folder_picker.h"
 #include "ui/message_box.h"
 #include "ui/settings_form.h"
@@ -27,9 +29,9 @@ void enablePrefixBoxes(HWND window, bool enabled) {
     for (int id : kPrefixBoxes) enableControl(window, id, enabled);
 }
 
-void browse(HWND window, int browseButton, int ownBox, int otherBox, const char* title) {
-    enableControl(window, browseButton, false);
-    std::string picked = pickFolder(nullptr, title);
+// A folder picked or dropped goes into its box as if typed there; nothing
+// is saved until the user saves the settings.
+void takeFolder(HWND window, int ownBox, int otherBox, const std::string& picked) {
     std::string other = controlText(window, otherBox);
     if (!picked.empty() && picked == other) {
         showWarning("Identical source- and destination\r\nfolders are not allowed!");
@@ -37,8 +39,28 @@ void browse(HWND window, int browseButton, int ownBox, int otherBox, const char*
         setControlText(window, ownBox, picked);
         enableControl(window, IDC_CONVERT, !picked.empty() && !other.empty());
     }
+}
+
+void browse(HWND window, int browseButton, int ownBox, int otherBox, const char* title) {
+    enableControl(window, browseButton, false);
+    std::string picked = pickFolder(nullptr, title);
+    takeFolder(window, ownBox, otherBox, picked);
     enableControl(window, browseButton, true);
     focusControl(window, IDC_CONVERT);
+}
+
+// A folder dragged onto the window (from Explorer, or a Linux file manager
+// through Wine): the destination row takes it as the destination, the rest
+// of the window as the source. A drop made during a run, or while a modal
+// window was up, changes nothing.
+void takeDrop(HWND window, HDROP drop) {
+    POINT point = {};
+    DragQueryPoint(drop, &point);
+    std::string folder = dropsOpenFor(GetMessageTime()) ? droppedFolder(drop) : std::string();
+    DragFinish(drop);
+    if (folder.empty()) return;
+    int box = dropTargetBox(window, point);
+    takeFolder(window, box, box == IDC_DEST_EDIT ? IDC_SOURCE_EDIT : IDC_DEST_EDIT, folder);
 }
 
 void browseSource(HWND window, int) {
@@ -145,5 +167,7 @@ INT_PTR handleMainWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM
         initMainWindow(window);
     else if (message == WM_COMMAND)
         handleCommand(window, LOWORD(wParam), HIWORD(wParam));
+    else if (message == WM_DROPFILES)
+        takeDrop(window, reinterpret_cast<HDROP>(wParam));
     return 0;
 }

@@ -4,13 +4,18 @@
 #include <shlobj.h>
 
 #include "rules/wide_path.h"
+#include "ui/drop_gate.h"
 
 std::string pickFolder(HWND owner, const char* title) {
     BROWSEINFOA info = {};
     info.hwndOwner = owner;
     info.lpszTitle = title;
     info.ulFlags = BIF_RETURNONLYFSDIRS;
-    LPITEMIDLIST items = SHBrowseForFolderA(&info);
+    LPITEMIDLIST items;
+    {
+        DropsClosed whilePicking;
+        items = SHBrowseForFolderA(&info);
+    }
     if (!items) return std::string();
     // The path is taken in UTF-16 and turned into the code page's text here:
     // the ANSI form is limited to MAX_PATH bytes, which a UTF-8 path of far

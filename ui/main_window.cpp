@@ -2,11 +2,13 @@
 #include "ui/main_window.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <vector>
 
 #include "resources/resource_ids.h"
 #include "rules/wide_path.h"
+#include "ui/accessible_names.h"
 #include "ui/control_table.h"
 #include "ui/event_handler.h"
 #include "ui/main_menu.h"
@@ -129,6 +131,10 @@ HWND createMainWindow(MainWindowHandler handler) {
     HFONT font = reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0));
     setWindowIcons(window, instance);
     createControls(window, instance, font);
+    // The window, not its controls, takes dropped folders: the controls keep
+    // their styles, and the drop point says which box a folder goes to.
+    DragAcceptFiles(window, TRUE);
+    nameControlsForScreenReaders(window);
     buildMainMenu(window);
     setMainWindowAccelerators(buildAccelerators(window));
 

@@ -3,10 +3,14 @@
 
 #include <windows.h>
 
+#include "ui/drop_gate.h"
+
 void showWarning(const std::string& text) {
+    DropsClosed whileShown;
     MessageBoxA(nullptr, text.c_str(), "Warning", MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
 }
 
 void showInformation(const std::string& text) {
+    DropsClosed whileShown;
     MessageBoxA(nullptr, text.c_str(), "Pixmere", MB_OK | MB_ICONINFORMATION | MB_TASKMODAL);
 }

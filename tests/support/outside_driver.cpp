@@ -2,6 +2,7 @@
 #include "support/outside_driver.h"
 
 #include <windows.h>
+#include <oleacc.h>
 
 #include <cstdlib>
 #include <vector>
@@ -140,6 +141,27 @@ void stopTracingFileCalls() {
 int closeProgram(int processId, int timeoutMilliseconds) {
     if (HWND window = findOther(true)) PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
     return waitForExit(processId, timeoutMilliseconds);
+}
+
+std::string accessibleName(int id) {
+    // IID_IAccessible, spelled out: Wine's uuid library does not carry it.
+    const IID accessibleInterface = {0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
+    HRESULT initialised = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    std::string name = "<no object>";
+    IAccessible* object = nullptr;
+    if (SUCCEEDED(AccessibleObjectFromWindow(control(id), static_cast<DWORD>(OBJID_CLIENT), accessibleInterface,
+                                             reinterpret_cast<void**>(&object))) && object) {
+        VARIANT self;
+        VariantInit(&self);
+        V_VT(&self) = VT_I4;
+        V_I4(&self) = CHILDID_SELF;
+        BSTR text = nullptr;
+        name = SUCCEEDED(object->get_accName(self, &text)) && text ? utf8(text) : std::string();
+        SysFreeString(text);
+        object->Release();
+    }
+    if (SUCCEEDED(initialised)) CoUninitialize();
+    return name;
 }
 
 bool mainWindowShown() { return findOther(true) != nullptr; }

@@ -48,6 +48,12 @@ void pressKeys(const std::vector<int>& keys);
 // box shows what was typed.
 bool typeInto(int id, const std::string& text, int timeoutMilliseconds = 10000);
 
+// The control's name as a screen reader reads it: the accessible object
+// oleacc gives for the control's client area (AccessibleObjectFromWindow,
+// OBJID_CLIENT) and its get_accName, read from this process. Empty when
+// there is none; "<no object>" when oleacc gives no object.
+std::string accessibleName(int id);
+
 struct ShownMessage {
     std::string caption;
     std::string text;

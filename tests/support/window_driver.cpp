@@ -3,10 +3,12 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <map>
 #include <aclapi.h>
 #include <commctrl.h>
 #include <shlobj.h>
+#include <shellapi.h>
 #include <tlhelp32.h>
 
 #include "batch/batch_run.h"
@@ -432,6 +434,47 @@ void observeConversions() {
 std::vector<ConversionCall> conversionCalls() { return conversions; }
 
 void setBeforeConversion(void (*hook)(std::size_t, const std::string&)) { beforeConversion = hook; }
+
+void postDrop(const std::vector<std::string>& windowsPaths, int controlId) {
+    std::vector<WCHAR> names;
+    for (const std::string& path : windowsPaths) {
+        std::vector<WCHAR> name = utf16(path);
+        names.insert(names.end(), name.begin(), name.end());
+        if (names.empty() || names.back() != 0) names.push_back(0);
+    }
+    names.push_back(0);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + names.size() * sizeof(WCHAR));
+    auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+    drop->pFiles = sizeof(DROPFILES);
+    RECT rect;
+    GetWindowRect(control(controlId), &rect);
+    MapWindowPoints(nullptr, mainWindow, reinterpret_cast<POINT*>(&rect), 2);
+    drop->pt = POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    drop->fNC = FALSE;
+    drop->fWide = TRUE;
+    std::memcpy(reinterpret_cast<BYTE*>(drop) + sizeof(DROPFILES), names.data(), names.size() * sizeof(WCHAR));
+    GlobalUnlock(memory);
+    PostMessageW(mainWindow, WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
+}
+
+bool makeShortcut(const std::string& shortcutPath, const std::string& targetPath) {
+    CoInitialize(nullptr);
+    IShellLinkW* link = nullptr;
+    bool made = false;
+    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                   reinterpret_cast<void**>(&link)))) {
+        IPersistFile* file = nullptr;
+        if (SUCCEEDED(link->SetPath(utf16(targetPath).data())) &&
+            SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+            made = SUCCEEDED(file->Save(utf16(shortcutPath).data(), TRUE));
+            file->Release();
+        }
+        link->Release();
+    }
+    return made;
+}
+
+bool acceptsDrops() { return (GetWindowLongW(mainWindow, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) != 0; }
 
 namespace {
 

@@ -194,6 +194,16 @@ bool windowHasIcons();
 // The width in pixels of the window's big or small icon; 0 when it has none.
 int windowIconSize(bool big);
 
+// Posts a real drop (WM_DROPFILES with a DROPFILES block of wide paths in
+// global memory, as Explorer's and Wine's drag and drop make it) at the
+// centre of the control, in the main window's client coordinates; the
+// window handles it at the next pump.
+void postDrop(const std::vector<std::string>& windowsPaths, int controlId);
+// Makes a shell shortcut (.lnk) at shortcutPath pointing to targetPath.
+bool makeShortcut(const std::string& shortcutPath, const std::string& targetPath);
+// Whether the main window accepts dropped files (WS_EX_ACCEPTFILES).
+bool acceptsDrops();
+
 // Sets a file's Windows attributes (hidden, system).
 void setFileAttributes(const std::string& windowsPath, bool hidden, bool system);
 

@@ -1,0 +1,12 @@
+// ui/: the main window, its menu, shortcuts and event handling.
+#pragma once
+// Names screen readers announce for the controls whose own text or place in
+// the child order names them wrongly: a text box takes its name from the
+// label just before it, and the two size labels come before both size boxes;
+// a trackbar takes none; the browse buttons say "..".
+#include <windows.h>
+
+// Gives each named control its accessible name, read through oleacc from
+// any process as Narrator and NVDA read it. The controls keep their order,
+// styles and captions.
+void nameControlsForScreenReaders(HWND window);
