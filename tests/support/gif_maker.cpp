@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <stdlib.h>
 
 #include "support/process.h"
 
@@ -113,10 +114,20 @@ std::vector<unsigned char> makeGif(const MadeGif& gif) {
     return out;
 }
 
-std::vector<PlayedFrame> playedFrames(const std::string& unixPath, unsigned width, unsigned height) {
-    std::string raw = unixPath + ".played";
+namespace {
+
+std::vector<PlayedFrame> played(const std::string& unixPath, const std::string& selection, unsigned width,
+                                unsigned height) {
+    // The frames go to a folder of this process's own, never beside the
+    // source: the shared corpus is read-only to the tests.
+    static const std::string scratch = [] {
+        char folder[] = "/tmp/pixmere-played-XXXXXX";
+        return std::string(mkdtemp(folder) ? folder : "/tmp");
+    }();
+    static int calls = 0;
+    std::string raw = scratch + "/" + std::to_string(calls++);
     std::string resize = width ? " -filter Triangle -resize " + std::to_string(width) + "x" + std::to_string(height) + "!" : "";
-    std::string command = "convert " + quoted(unixPath) + " -alpha set -background none -coalesce" + resize + " -depth 8 +adjoin " +
+    std::string command = "convert " + quoted(unixPath + selection) + " -alpha set -background none -coalesce" + resize + " -depth 8 +adjoin " +
                           quoted("rgba:" + raw + "-%d") + " 2>/dev/null";
     if (runShell(command) != 0) throw std::runtime_error("ImageMagick cannot play " + unixPath);
     std::string size = "identify -format '%W %H\\n' " + quoted(unixPath) + " 2>/dev/null | head -1 > " + quoted(raw + ".size");
@@ -126,6 +137,7 @@ std::vector<PlayedFrame> playedFrames(const std::string& unixPath, unsigned widt
         if (std::fscanf(f, "%u %u", &canvasWidth, &canvasHeight) != 2) canvasWidth = canvasHeight = 0;
         std::fclose(f);
     }
+    std::remove((raw + ".size").c_str());
     std::vector<PlayedFrame> frames;
     for (int i = 0;; ++i) {
         std::ifstream in(raw + "-" + std::to_string(i), std::ios::binary);
@@ -140,6 +152,27 @@ std::vector<PlayedFrame> playedFrames(const std::string& unixPath, unsigned widt
         std::remove((raw + "-" + std::to_string(i)).c_str());
     }
     return frames;
+}
+
+}  // namespace
+
+std::vector<PlayedFrame> playedFrames(const std::string& unixPath, unsigned width, unsigned height) {
+    return played(unixPath, "", width, height);
+}
+
+std::optional<PlayedFrame> playedFirstFrame(const std::string& unixPath) {
+    try {
+        std::vector<PlayedFrame> frames = played(unixPath, "[0]", 0, 0);
+        if (!frames.empty()) return frames[0];
+    } catch (const std::runtime_error&) {
+    }
+    return std::nullopt;
+}
+
+bool hasTransparency(const PlayedFrame& frame) {
+    for (std::size_t i = 3; i < frame.rgba.size(); i += 4)
+        if (frame.rgba[i] != 255) return true;
+    return false;
 }
 
 namespace {

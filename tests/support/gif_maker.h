@@ -45,6 +45,11 @@ struct PlayedFrame {
 // with a triangle (bilinear) filter when they are non-zero.
 std::vector<PlayedFrame> playedFrames(const std::string& unixPath, unsigned width = 0, unsigned height = 0);
 
+// The first frame as ImageMagick plays it, on the whole canvas; none when
+// ImageMagick cannot play the file.
+std::optional<PlayedFrame> playedFirstFrame(const std::string& unixPath);
+bool hasTransparency(const PlayedFrame& frame);
+
 // The delays (hundredths) and the NETSCAPE loop field as stored in the file.
 std::vector<unsigned> storedDelays(const std::string& unixPath);
 std::optional<unsigned> storedLoop(const std::string& unixPath);

@@ -7,6 +7,7 @@
 #include "rules/conversion_options.h"
 #include "image/convert_image.h"
 #include "image/jpeg_check.h"
+#include "support/gif_maker.h"
 #include "support/image_check.h"
 #include "support/reference_conversion.h"
 #include "support/test_folder.h"
@@ -160,13 +161,18 @@ TEST_F(ConvertImageTest, GreyscaleJpegsBecomeGreyGifsAndStayGreyscaleJpegs) {
 TEST_F(ConvertImageTest, ValidFilesConvertExactlyAsBareFreeImageDoes) {
     // The structure checks in front of FreeImage must not change any valid
     // file's output: byte for byte, or pixel for pixel where a malformed EXIF
-    // block was left out.
+    // block was left out. A GIF whose first frame shows transparency is shown
+    // as it plays instead, laid over white (gif_animation_test).
     conversionOptions.keepAspectRatio = 0;
     conversionOptions.outputFormat = Jpeg;
     int compared = 0;
     for (const std::string& name : folderEntries(testdataPath("good"))) {
         SCOPED_TRACE(name);
         bool isGif = name.size() > 4 && name.substr(name.size() - 4) == ".gif";
+        if (isGif) {
+            std::optional<PlayedFrame> first = playedFirstFrame(testdataPath("good/" + name));
+            if (first && hasTransparency(*first)) continue;
+        }
         copyFile(testdataPath("good/" + name), folder.unixPath(name));
         TestFolder reference("reference");
         TestFolder ours("ours");
