@@ -9,7 +9,7 @@
 #include <vector>
 
 // A frame's declared pixels, and the canvas's, are bounded by this: a 15-byte
-// descriptor can ask for 4 gigapixels. 64 megapixels is a 8000 x 8000
+// descriptor can ask for 4 gigapixels. 64 megapixels is an 8000 x 8000
 // canvas, 256 MiB at 32 bits a pixel.
 constexpr unsigned long long kMaxGifCanvasPixels = 1ull << 26;
 
