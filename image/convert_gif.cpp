@@ -37,6 +37,13 @@ bool convertGif(const unsigned char* bytes, std::size_t size, const FinalDestina
     std::size_t frames = toGif ? gif->frames.size() : 1;
     if (gifWork(*gif, frames, static_cast<unsigned long long>(targetWidth) * targetHeight) > kMaxGifWork) return false;
 
+    GifEncoder encoder(targetWidth, targetHeight, gif->loopCount);
+    bool added = true;
+    auto addFrame = [&](std::size_t index, const Canvas& shown) {
+        Canvas resized = resizedForGif(shown, targetWidth, targetHeight);
+        added = resized.width > 0 && encoder.add(resized, gif->frames[index].delay);
+        return added;
+    };
     if (frames == 1) {
         Canvas first;
         if (!playGif(bytes, *gif, 1, [&](std::size_t, const Canvas& shown) {
@@ -49,15 +56,11 @@ bool convertGif(const unsigned char* bytes, std::size_t size, const FinalDestina
             Bitmap white = resizedOverWhite(first, targetWidth, targetHeight);
             return white && saveImage(ImageKind::Jpeg, white.get(), white.get(), destination.path, qualityLevel);
         }
+        addFrame(0, first);
+    } else if (!playGif(bytes, *gif, frames, addFrame)) {
+        return false;
     }
-    GifEncoder encoder(targetWidth, targetHeight, gif->loopCount);
-    bool added = true;
-    bool played = playGif(bytes, *gif, frames, [&](std::size_t index, const Canvas& shown) {
-        Canvas resized = resizedForGif(shown, targetWidth, targetHeight);
-        added = resized.width > 0 && encoder.add(resized, gif->frames[index].delay);
-        return added;
-    });
-    if (!played || !added) return false;
+    if (!added) return false;
     std::vector<unsigned char> encoded = encoder.finish();
     return writeEncoded(encoded.data(), encoded.size(), destination.path);
 }

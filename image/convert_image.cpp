@@ -25,11 +25,6 @@ namespace {
 // them name another file; such files are refused instead.
 constexpr std::size_t kMaxPathBytes = 1023;
 
-struct MemoryCloser {
-    void operator()(FIMEMORY* memory) const { FreeImage_CloseMemory(memory); }
-};
-using Memory = std::unique_ptr<FIMEMORY, MemoryCloser>;
-
 struct FileCloser {
     void operator()(FILE* file) const { std::fclose(file); }
 };

@@ -192,13 +192,11 @@ bool GifEncoder::flush() {
 std::vector<unsigned char> GifEncoder::finish() {
     std::vector<unsigned char> bytes;
     if (failed_ || !flush() || pages_ == 0) return bytes;
-    FIMEMORY* memory = FreeImage_OpenMemory(nullptr, 0);
-    if (!memory) return bytes;
+    Memory memory(FreeImage_OpenMemory(nullptr, 0));
     BYTE* data = nullptr;
     DWORD size = 0;
-    if (FreeImage_SaveMultiBitmapToMemory(FIF_GIF, state_->multi, memory, 0) &&
-        FreeImage_AcquireMemory(memory, &data, &size))
+    if (memory && FreeImage_SaveMultiBitmapToMemory(FIF_GIF, state_->multi, memory.get(), 0) &&
+        FreeImage_AcquireMemory(memory.get(), &data, &size))
         bytes.assign(data, data + size);
-    FreeImage_CloseMemory(memory);
     return bytes;
 }

@@ -4,16 +4,11 @@
 
 #include <FreeImage.h>
 
-#include <memory>
 #include <vector>
 
 #include "image/bitmap.h"
 
 namespace {
-
-struct MemoryCloser {
-    void operator()(FIMEMORY* memory) const { FreeImage_CloseMemory(memory); }
-};
 
 // The frame as a GIF of its own: the file's header and global colour table,
 // the frame's descriptor and data, a trailer. FreeImage's multi-page reader
@@ -28,8 +23,7 @@ Bitmap decodeFrame(const unsigned char* bytes, const GifStructure& gif, const Gi
     alone.assign(bytes, bytes + gif.headerSize);
     alone.insert(alone.end(), bytes + frame.start, bytes + frame.end);
     alone.push_back(0x3B);
-    std::unique_ptr<FIMEMORY, MemoryCloser> memory(
-        FreeImage_OpenMemory(alone.data(), static_cast<DWORD>(alone.size())));
+    Memory memory(FreeImage_OpenMemory(alone.data(), static_cast<DWORD>(alone.size())));
     return Bitmap(memory ? FreeImage_LoadFromMemory(FIF_GIF, memory.get(), GIF_LOAD256) : nullptr);
 }
 

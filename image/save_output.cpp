@@ -2,8 +2,6 @@
 // Compiled without the Win32 macros, like every file that includes FreeImage.h.
 #include "image/save_output.h"
 
-#include <memory>
-
 #include "files/whole_file.h"
 #include "image/source_look.h"
 
@@ -20,17 +18,13 @@ int jpegQualityFlag(int qualityLevel) {
     }
 }
 
-struct MemoryCloser {
-    void operator()(FIMEMORY* memory) const { FreeImage_CloseMemory(memory); }
-};
-
 }  // namespace
 
 // The file is made in memory so that it reaches the disk whole or not at
 // all (writeWholeFile); the bytes are FreeImage's own. Wu's method takes
 // 24-bit images only.
 bool saveImage(ImageKind kind, FIBITMAP* source, FIBITMAP* rescaled, const std::string& path, int qualityLevel) {
-    std::unique_ptr<FIMEMORY, MemoryCloser> encoded(FreeImage_OpenMemory(nullptr, 0));
+    Memory encoded(FreeImage_OpenMemory(nullptr, 0));
     if (!encoded) return false;
     bool saved;
     if (kind == ImageKind::Gif) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "resources/control_ids.h"
+#include "rules/ansi_case.h"
 #include "rules/wide_path.h"
 
 namespace {
@@ -35,10 +36,7 @@ std::string folderOf(const std::string& path) {
 }
 
 bool endsWithLnk(const std::string& path) {
-    if (path.size() < 4) return false;
-    std::string end = path.substr(path.size() - 4);
-    for (char& c : end) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return end == ".lnk";
+    return path.size() >= 4 && toLowerAnsi(path.substr(path.size() - 4)) == ".lnk";
 }
 
 // The path a shortcut points to, read without resolving it: resolving may
