@@ -1,5 +1,6 @@
-// image/: the FreeImage boundary, one image checked, loaded, rescaled and encoded.
-// Compiled without the Win32 macros, like every file that includes FreeImage.h.
+// image/: the FreeImage boundary, one image checked, loaded, rescaled and
+// encoded. Compiled without the Win32 macros, like every file that includes
+// FreeImage.h.
 #include "image/gif_encoder.h"
 
 #include <FreeImage.h>
@@ -8,21 +9,12 @@
 #include <cstring>
 
 #include "image/bitmap.h"
-#include "image/canvas_resize.h"
 
 namespace {
 
-// Index 255 stays free when Wu's method reduces to 255 colours: it is the
-// transparent one, named as such by the one zero in the transparency table.
-constexpr unsigned kTransparentIndex = 255;
-
-bool samePixel(const std::uint8_t* a, const std::uint8_t* b) {
-    return (a[3] == 0 && b[3] == 0) || std::memcmp(a, b, 4) == 0;
-}
-
 // FreeImage's GIF writer ignores a tag of another type without a word.
-void setAnimationTag(FIBITMAP* dib, const char* key, FREE_IMAGE_MDTYPE type, DWORD length, const void* value) {
-    FITAG* tag = FreeImage_CreateTag();
+void setAnimationTag(FIBITMAP *dib, const char *key, FREE_IMAGE_MDTYPE type, DWORD length, const void *value) {
+    FITAG *tag = FreeImage_CreateTag();
     if (!tag) return;
     FreeImage_SetTagKey(tag, key);
     FreeImage_SetTagType(tag, type);
@@ -32,75 +24,93 @@ void setAnimationTag(FIBITMAP* dib, const char* key, FREE_IMAGE_MDTYPE type, DWO
     FreeImage_SetMetadata(FIMD_ANIMATION, dib, key, tag);
     FreeImage_DeleteTag(tag);
 }
-void setShort(FIBITMAP* dib, const char* key, unsigned value) {
+void setShort(FIBITMAP *dib, const char *key, unsigned value) {
     WORD word = static_cast<WORD>(value);
     setAnimationTag(dib, key, FIDT_SHORT, 2, &word);
 }
-void setLong(FIBITMAP* dib, const char* key, long value) {
+void setLong(FIBITMAP *dib, const char *key, long value) {
     LONG number = static_cast<LONG>(value);
     setAnimationTag(dib, key, FIDT_LONG, 4, &number);
 }
-void setByte(FIBITMAP* dib, const char* key, unsigned value) {
+void setByte(FIBITMAP *dib, const char *key, unsigned value) {
     BYTE byte = static_cast<BYTE>(value);
     setAnimationTag(dib, key, FIDT_BYTE, 1, &byte);
 }
 
-// Wu's method sees only drawn colours: each undrawn pixel takes the colour
-// of the drawn one before it, so the palette is spent on what is shown.
-Canvas withUndrawnFilled(const Canvas& drawn) {
-    Canvas filled = drawn;
-    const std::uint8_t* last = nullptr;
-    for (std::size_t i = 0; i < filled.pixels.size() && !last; i += 4)
-        if (filled.pixels[i + 3] != 0) last = drawn.pixels.data() + i;
-    for (std::size_t i = 0; i < filled.pixels.size(); i += 4) {
-        if (filled.pixels[i + 3] != 0) last = drawn.pixels.data() + i;
-        else std::memcpy(filled.pixels.data() + i, last, 3);
-    }
-    return filled;
+// A frame shows its changes on the shared table when their mean squared
+// error there (red, green and blue summed) is no larger than the table's
+// own over the pixels it was made from: the frames it serves look no worse
+// than the average frame it was made for. A higher bar (twice that) cost
+// iss634.gif 1.3 dB. Where the table shows its pixels exactly, the bar is
+// this: 2 levels a channel, which no one tells apart on a screen.
+constexpr double kLeastSharedError = 12.0;
+
+void setGlobalPalette(FIBITMAP *dib, const GifPalette &shared) {
+    std::vector<RGBQUAD> table(shared.tableSize(), RGBQUAD{0, 0, 0, 0});
+    for (std::size_t c = 0; c < shared.colours.size(); ++c)
+        table[c] = RGBQUAD{shared.colours[c][0], shared.colours[c][1], shared.colours[c][2], 0};
+    FITAG *tag = FreeImage_CreateTag();
+    if (!tag) return;
+    FreeImage_SetTagKey(tag, "GlobalPalette");
+    FreeImage_SetTagType(tag, FIDT_PALETTE);
+    FreeImage_SetTagCount(tag, static_cast<DWORD>(table.size()));
+    FreeImage_SetTagLength(tag, static_cast<DWORD>(table.size() * sizeof(RGBQUAD)));
+    FreeImage_SetTagValue(tag, table.data());
+    FreeImage_SetMetadata(FIMD_ANIMATION, dib, "GlobalPalette", tag);
+    FreeImage_DeleteTag(tag);
 }
 
-// The frame at 8 bits: 256 colours by Wu's method as every output has had,
-// or 255 and the transparent index where the frame leaves pixels undrawn.
-Bitmap indexedFrame(const Canvas& drawn) {
-    if (!drawn.hasTransparency()) {
-        Bitmap rgb = opaqueBitmap(drawn);
-        return Bitmap(rgb ? FreeImage_ColorQuantize(rgb.get(), FIQ_WUQUANT) : nullptr);
+// The frame's indices at 1, 4 or 8 bits a pixel, FreeImage's rows bottom up.
+Bitmap packedFrame(unsigned width, unsigned height, const std::vector<std::uint8_t> &indices, unsigned bits) {
+    Bitmap dib(FreeImage_Allocate(width, height, bits));
+    if (!dib) return nullptr;
+    unsigned perByte = 8 / bits;
+    for (unsigned y = 0; y < height; ++y) {
+        BYTE *row = FreeImage_GetScanLine(dib.get(), height - 1 - y);
+        const std::uint8_t *in = indices.data() + std::size_t(y) * width;
+        if (bits == 8) {
+            std::memcpy(row, in, width);
+            continue;
+        }
+        std::memset(row, 0, FreeImage_GetLine(dib.get()));
+        for (unsigned x = 0; x < width; ++x)
+            row[x / perByte] |= static_cast<BYTE>(in[x] << (8 - bits * (x % perByte + 1)));
     }
-    bool anyDrawn = false;
-    for (std::size_t i = 3; i < drawn.pixels.size() && !anyDrawn; i += 4) anyDrawn = drawn.pixels[i] != 0;
-    Bitmap reduced;
-    if (anyDrawn) {
-        Bitmap rgb = opaqueBitmap(withUndrawnFilled(drawn));
-        reduced.reset(rgb ? FreeImage_ColorQuantizeEx(rgb.get(), FIQ_WUQUANT, 255, 0, nullptr) : nullptr);
-    } else {
-        reduced.reset(FreeImage_Allocate(drawn.width, drawn.height, 8));
-    }
-    if (!reduced) return nullptr;
-    for (unsigned y = 0; y < drawn.height; ++y) {
-        BYTE* row = FreeImage_GetScanLine(reduced.get(), drawn.height - 1 - y);
-        for (unsigned x = 0; x < drawn.width; ++x)
-            if (drawn.at(x, y)[3] == 0) row[x] = kTransparentIndex;
-    }
-    RGBQUAD* palette = FreeImage_GetPalette(reduced.get());
-    palette[kTransparentIndex] = RGBQUAD{0, 0, 0, 0};
-    BYTE table[256];
-    std::memset(table, 255, sizeof table);
-    table[kTransparentIndex] = 0;
-    FreeImage_SetTransparencyTable(reduced.get(), table, 256);
-    return reduced;
+    return dib;
 }
 
 }  // namespace
 
+unsigned mergedDelay(unsigned first, unsigned second) {
+    auto played = [](unsigned delay) { return delay <= 1 ? 10u : delay; };
+    return std::min(played(first) + played(second), 65535u);
+}
+
+void GifEncoder::Rect::include(unsigned x, unsigned y) {
+    x0 = std::min(x0, x);
+    y0 = std::min(y0, y);
+    x1 = std::max(x1, x + 1);
+    y1 = std::max(y1, y + 1);
+}
+
+unsigned GifEncoder::Pending::transparentIndex(const GifPalette &shared) const {
+    return local ? local->transparentIndex() : shared.transparentIndex();
+}
+
 struct GifEncoder::State {
-    FIMULTIBITMAP* multi = nullptr;
+    FIMULTIBITMAP *multi = nullptr;
     ~State() {
         if (multi) FreeImage_CloseMultiBitmap(multi, 0);
     }
 };
 
-GifEncoder::GifEncoder(unsigned width, unsigned height, std::optional<unsigned> loopCount)
-    : state_(new State), width_(width), height_(height), loopCount_(loopCount), shown_(width, height) {
+GifEncoder::GifEncoder(unsigned width, unsigned height, std::optional<unsigned> loopCount, std::size_t heldPixels)
+    : state_(new State),
+      width_(width),
+      height_(height),
+      loopCount_(loopCount),
+      heldLimit_(heldPixels),
+      shown_(width, height) {
     // No file name: the animation is built and encoded in memory, and
     // reaches the disk through the whole-or-absent write like every output.
     state_->multi = FreeImage_OpenMultiBitmap(FIF_GIF, "", TRUE, FALSE, TRUE, 0);
@@ -109,57 +119,160 @@ GifEncoder::GifEncoder(unsigned width, unsigned height, std::optional<unsigned> 
 
 GifEncoder::~GifEncoder() = default;
 
-void GifEncoder::clearUnder(const Rect& area) {
-    for (unsigned y = area.y0; y < area.y1; ++y)
-        std::memset(shown_.at(area.x0, y), 0, std::size_t(area.x1 - area.x0) * 4);
+bool GifEncoder::add(const Canvas &frame, unsigned delay) {
+    if (failed_ || frame.width != width_ || frame.height != height_) return false;
+    if (sharedReady_) return encode(frame, delay);
+    // The table the frames share is made from what the first frames draw:
+    // the first frame whole, then each one's changes. They wait, up to a
+    // bounded number of pixels, until it is made.
+    const Canvas *before = held_.empty() ? nullptr : &held_.back().first;
+    std::size_t count = std::size_t(width_) * height_;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t *pixel = &frame.pixels[i * 4];
+        if (pixel[3] != 0 && (!before || std::memcmp(pixel, &before->pixels[i * 4], 4) != 0))
+            sample_.insert(sample_.end(), pixel, pixel + 4);
+    }
+    held_.emplace_back(frame, delay);
+    heldPixels_ += count;
+    return heldPixels_ < heldLimit_ || releaseHeld();
 }
 
-bool GifEncoder::add(const Canvas& frame, unsigned delay) {
-    if (failed_ || frame.width != width_ || frame.height != height_) return false;
-    if (!pending_ && pages_ == 0) {
-        pending_ = Pending{Rect{0, 0, width_, height_}, frame, delay, GifDisposal::Leave};
-        shown_ = frame;
-        return true;
-    }
+bool GifEncoder::releaseHeld() {
+    if (sharedReady_) return true;
+    sharedReady_ = true;
+    std::size_t count = sample_.size() / 4;
+    Canvas sample(static_cast<unsigned>(std::min<std::size_t>(std::max<std::size_t>(count, 1), 1024)), 1);
+    sample.height = static_cast<unsigned>((count + sample.width - 1) / sample.width);
+    sample.pixels = std::move(sample_);
+    sample.pixels.resize(std::size_t(sample.width) * sample.height * 4,
+                         0);  // the tail undrawn
+    std::vector<std::uint8_t> indices(std::size_t(sample.width) * sample.height);
+    if (!chooseColours(sample, {}, shared_, indices)) return !(failed_ = true);
+    double error = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        error += colourDistance(&sample.pixels[i * 4], shared_.colours[indices[i]].data());
+    sharedError_ = std::max(count ? error / double(count) : 0.0, kLeastSharedError);
+    std::vector<std::pair<Canvas, unsigned>> held = std::move(held_);
+    held_.clear();
+    sample_ = std::vector<std::uint8_t>();
+    for (const auto &[frame, delay] : held)
+        if (!encode(frame, delay)) return false;
+    return true;
+}
+
+void GifEncoder::clearForTransparency(const Canvas &frame, Rect &cleared) {
+    Rect clear = Rect::none();
+    for (unsigned y = 0; y < height_; ++y)
+        for (unsigned x = 0; x < width_; ++x)
+            if (shown_.at(x, y)[3] != 0 && frame.at(x, y)[3] == 0) clear.include(x, y);
+    if (clear.empty()) return;
     // A pixel that turns transparent cannot be drawn over what is shown:
     // the frame before clears its rectangle, grown to cover such pixels.
-    Rect clear{width_, height_, 0, 0};
-    for (unsigned y = 0; y < height_; ++y)
-        for (unsigned x = 0; x < width_; ++x)
-            if (shown_.at(x, y)[3] != 0 && frame.at(x, y)[3] == 0) {
-                clear = Rect{std::min(clear.x0, x), std::min(clear.y0, y), std::max(clear.x1, x + 1),
-                             std::max(clear.y1, y + 1)};
+    Pending &last = *pending_;
+    Rect grown{std::min(clear.x0, last.rect.x0), std::min(clear.y0, last.rect.y0), std::max(clear.x1, last.rect.x1),
+               std::max(clear.y1, last.rect.y1)};
+    unsigned grownWidth = grown.x1 - grown.x0, lastWidth = last.rect.x1 - last.rect.x0;
+    std::vector<std::uint8_t> indices(std::size_t(grownWidth) * (grown.y1 - grown.y0),
+                                      static_cast<std::uint8_t>(last.transparentIndex(shared_)));
+    for (unsigned y = last.rect.y0; y < last.rect.y1; ++y)
+        std::memcpy(&indices[std::size_t(y - grown.y0) * grownWidth + (last.rect.x0 - grown.x0)],
+                    &last.indices[std::size_t(y - last.rect.y0) * lastWidth], lastWidth);
+    last.rect = grown;
+    last.indices = std::move(indices);
+    last.disposal = GifDisposal::RestoreBackground;
+    for (unsigned y = grown.y0; y < grown.y1; ++y) std::memset(shown_.at(grown.x0, y), 0, std::size_t(grownWidth) * 4);
+    cleared = grown;
+}
+
+bool GifEncoder::reduceChanges(const Canvas &frame, std::optional<GifPalette> &local, unsigned &transparent) {
+    std::size_t count = std::size_t(width_) * height_;
+    // On the shared table, a pixel the output already shows as well as the
+    // table could stays as it is shown.
+    NearestColour nearest(shared_);
+    transparent = shared_.transparentIndex();
+    double error = 0;
+    std::size_t changes = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!changed_[i]) continue;
+        const std::uint8_t *pixel = &frame.pixels[i * 4];
+        const std::uint8_t *shown = &shown_.pixels[i * 4];
+        NearestColour::Match match = nearest(pixel);
+        unsigned kept = shown[3] ? colourDistance(pixel, shown) : ~0u;
+        indices_[i] = kept <= match.distance ? static_cast<std::uint8_t>(transparent) : match.index;
+        error += std::min(kept, match.distance);
+        ++changes;
+    }
+    if (error <= sharedError_ * double(changes)) return true;
+
+    // Colours the shared table lacks: a table of the frame's own.
+    GifPalette own;
+    if (!chooseColours(frame, changed_, own, indices_)) return !(failed_ = true);
+    transparent = own.transparentIndex();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!changed_[i]) continue;
+        const std::uint8_t *pixel = &frame.pixels[i * 4];
+        const std::uint8_t *shown = &shown_.pixels[i * 4];
+        if (shown[3] && colourDistance(pixel, shown) <= colourDistance(pixel, own.colours[indices_[i]].data()))
+            indices_[i] = static_cast<std::uint8_t>(transparent);
+    }
+    local = std::move(own);
+    return true;
+}
+
+bool GifEncoder::encode(const Canvas &frame, unsigned delay) {
+    // The first frame covers the screen; the ones after it hold what changed.
+    bool first = !pending_ && pages_ == 0;
+    Rect cleared = Rect::none();
+    clearForTransparency(frame, cleared);
+    std::size_t count = std::size_t(width_) * height_;
+    changed_.assign(count, 0);
+    indices_.resize(count);
+    bool anyChange = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t *pixel = &frame.pixels[i * 4];
+        if (pixel[3] != 0 && (shown_.pixels[i * 4 + 3] == 0 || std::memcmp(pixel, &meant_.pixels[i * 4], 4) != 0))
+            changed_[i] = 1, anyChange = true;
+    }
+    std::optional<GifPalette> local;
+    unsigned transparent = shared_.transparentIndex();
+    if (anyChange && !reduceChanges(frame, local, transparent)) return false;
+    meant_.pixels = frame.pixels;
+
+    Rect drawn = first ? Rect{0, 0, width_, height_} : Rect::none();
+    if (anyChange && !first)
+        for (unsigned y = 0; y < height_; ++y)
+            for (unsigned x = 0; x < width_; ++x) {
+                std::size_t i = std::size_t(y) * width_ + x;
+                if (changed_[i] && indices_[i] != transparent) drawn.include(x, y);
             }
-    if (!clear.empty()) {
-        Pending& last = *pending_;
-        Rect grown{std::min(clear.x0, last.rect.x0), std::min(clear.y0, last.rect.y0),
-                   std::max(clear.x1, last.rect.x1), std::max(clear.y1, last.rect.y1)};
-        Canvas drawn(grown.x1 - grown.x0, grown.y1 - grown.y0);
-        for (unsigned y = last.rect.y0; y < last.rect.y1; ++y)
-            std::memcpy(drawn.at(last.rect.x0 - grown.x0, y - grown.y0), last.drawn.at(0, y - last.rect.y0),
-                        std::size_t(last.rect.x1 - last.rect.x0) * 4);
-        last.rect = grown;
-        last.drawn = std::move(drawn);
-        last.disposal = GifDisposal::RestoreBackground;
-        clearUnder(grown);
+    if (drawn.empty() && cleared.empty()) {
+        // Nothing to draw: the frame before shows for this one's time too.
+        pending_->delay = mergedDelay(pending_->delay, delay);
+        return true;
     }
     if (!flush()) return false;
-
-    Rect changed{width_, height_, 0, 0};
-    for (unsigned y = 0; y < height_; ++y)
-        for (unsigned x = 0; x < width_; ++x)
-            if (!samePixel(shown_.at(x, y), frame.at(x, y)))
-                changed = Rect{std::min(changed.x0, x), std::min(changed.y0, y), std::max(changed.x1, x + 1),
-                               std::max(changed.y1, y + 1)};
-    // A frame that changes nothing still holds its delay: one undrawn pixel.
-    if (changed.empty()) changed = Rect{0, 0, 1, 1};
-    Pending next{changed, Canvas(changed.x1 - changed.x0, changed.y1 - changed.y0), delay, GifDisposal::Leave};
-    for (unsigned y = changed.y0; y < changed.y1; ++y)
-        for (unsigned x = changed.x0; x < changed.x1; ++x)
-            if (!samePixel(shown_.at(x, y), frame.at(x, y))) {
-                std::memcpy(next.drawn.at(x - changed.x0, y - changed.y0), frame.at(x, y), 4);
-                std::memcpy(shown_.at(x, y), frame.at(x, y), 4);
-            }
+    if (drawn.empty()) {
+        // Only the clearing the frame before does: one undrawn pixel holds its
+        // time.
+        pending_ = Pending{
+            Rect{0, 0, 1, 1}, {static_cast<std::uint8_t>(transparent)}, std::nullopt, delay, GifDisposal::Leave};
+        return true;
+    }
+    unsigned drawnWidth = drawn.x1 - drawn.x0;
+    Pending next{drawn,
+                 std::vector<std::uint8_t>(std::size_t(drawnWidth) * (drawn.y1 - drawn.y0),
+                                           static_cast<std::uint8_t>(transparent)),
+                 std::move(local), delay, GifDisposal::Leave};
+    const GifPalette &table = next.local ? *next.local : shared_;
+    for (unsigned y = drawn.y0; y < drawn.y1; ++y)
+        for (unsigned x = drawn.x0; x < drawn.x1; ++x) {
+            std::size_t i = std::size_t(y) * width_ + x;
+            if (!changed_[i] || indices_[i] == transparent) continue;
+            next.indices[std::size_t(y - drawn.y0) * drawnWidth + (x - drawn.x0)] = indices_[i];
+            std::uint8_t *shown = shown_.at(x, y);
+            std::memcpy(shown, table.colours[indices_[i]].data(), 3);
+            shown[3] = 255;
+        }
     pending_ = std::move(next);
     return true;
 }
@@ -168,17 +281,41 @@ bool GifEncoder::flush() {
     if (!pending_) return true;
     Pending frame = std::move(*pending_);
     pending_.reset();
-    Bitmap indexed = indexedFrame(frame.drawn);
+    const GifPalette &table = frame.local ? *frame.local : shared_;
+    unsigned bits = table.frameBits();
+    Bitmap indexed = packedFrame(frame.rect.x1 - frame.rect.x0, frame.rect.y1 - frame.rect.y0, frame.indices, bits);
     if (!indexed) return !(failed_ = true);
+    unsigned entries = 1u << bits;
+    if (frame.local) {
+        RGBQUAD *palette = FreeImage_GetPalette(indexed.get());
+        for (unsigned c = 0; c < entries; ++c)
+            palette[c] = c < table.colours.size()
+                             ? RGBQUAD{table.colours[c][0], table.colours[c][1], table.colours[c][2], 0}
+                             : RGBQUAD{0, 0, 0, 0};
+    } else {
+        setByte(indexed.get(), "NoLocalPalette", 1);
+    }
+    unsigned transparent = table.transparentIndex();
+    if (std::find(frame.indices.begin(), frame.indices.end(), transparent) != frame.indices.end()) {
+        BYTE alpha[256];
+        std::memset(alpha, 255, sizeof alpha);
+        alpha[transparent] = 0;
+        FreeImage_SetTransparencyTable(indexed.get(), alpha, static_cast<int>(entries));
+    }
+    // Every page carries the shared table: FreeImage keeps each page as a
+    // GIF of its own until the file is written, and a page that uses the
+    // table comes back at its bits only if that GIF holds it. Only the
+    // first page's is written.
+    setGlobalPalette(indexed.get(), shared_);
     setShort(indexed.get(), "FrameLeft", frame.rect.x0);
     setShort(indexed.get(), "FrameTop", frame.rect.y0);
     // FreeImage writes hundredths of a second from milliseconds, dividing by 10.
     setLong(indexed.get(), "FrameTime", static_cast<long>(frame.delay) * 10);
     setByte(indexed.get(), "DisposalMethod", frame.disposal == GifDisposal::RestoreBackground ? 2 : 1);
     if (pages_ == 0) {
-        // The screen, the global palette and the loop come from the first
-        // page alone. Loop is one more than the NETSCAPE field, 0 for ever;
-        // 1 writes no loop block at all.
+        // The screen and the loop come from the first page alone. Loop is
+        // one more than the NETSCAPE field, 0 for ever; 1 writes no loop
+        // block at all.
         setShort(indexed.get(), "LogicalWidth", width_);
         setShort(indexed.get(), "LogicalHeight", height_);
         long loop = !loopCount_ ? 1 : *loopCount_ == 0 ? 0 : static_cast<long>(*loopCount_) + 1;
@@ -191,9 +328,9 @@ bool GifEncoder::flush() {
 
 std::vector<unsigned char> GifEncoder::finish() {
     std::vector<unsigned char> bytes;
-    if (failed_ || !flush() || pages_ == 0) return bytes;
+    if (failed_ || !releaseHeld() || !flush() || pages_ == 0) return bytes;
     Memory memory(FreeImage_OpenMemory(nullptr, 0));
-    BYTE* data = nullptr;
+    BYTE *data = nullptr;
     DWORD size = 0;
     if (memory && FreeImage_SaveMultiBitmapToMemory(FIF_GIF, state_->multi, memory.get(), 0) &&
         FreeImage_AcquireMemory(memory.get(), &data, &size))

@@ -185,27 +185,43 @@ std::vector<unsigned char> fileBytes(const std::string& path) {
 }  // namespace
 
 // Walks the blocks on its own, not with the program's reader.
-std::vector<unsigned> storedDelays(const std::string& unixPath) {
+StoredGif storedGif(const std::string& unixPath) {
     std::vector<unsigned char> b = fileBytes(unixPath);
-    std::vector<unsigned> delays;
-    std::size_t pos = 13 + ((b.size() > 10 && (b[10] & 0x80)) ? 3u << ((b[10] & 7) + 1) : 0);
+    StoredGif gif;
+    if (b.size() > 10 && (b[10] & 0x80)) gif.globalEntries = 2u << (b[10] & 7);
+    std::size_t pos = 13 + 3 * std::size_t(gif.globalEntries);
     unsigned delay = 0;
     while (pos < b.size() && b[pos] != 0x3B) {
         if (b[pos] == 0x21) {
-            if (b[pos + 1] == 0xF9) delay = b[pos + 4] | b[pos + 5] << 8;
+            if (pos + 5 < b.size() && b[pos + 1] == 0xF9) delay = b[pos + 4] | b[pos + 5] << 8;
             pos += 2;
-        } else if (b[pos] == 0x2C) {
-            delays.push_back(delay);
-            delay = 0;
+        } else if (b[pos] == 0x2C && pos + 10 < b.size()) {
             unsigned packed = b[pos + 9];
-            pos += 10 + ((packed & 0x80) ? 3u << ((packed & 7) + 1) : 0) + 1;
+            StoredFrame frame{delay, (packed & 0x80) ? 2u << (packed & 7) : 0u, 0};
+            delay = 0;
+            pos += 10 + 3 * std::size_t(frame.localEntries);
+            if (pos < b.size()) frame.codeSize = b[pos];
+            gif.frames.push_back(frame);
+            ++pos;
         } else {
             break;
         }
         while (pos < b.size() && b[pos] != 0) pos += 1 + b[pos];
         ++pos;
     }
+    return gif;
+}
+
+std::vector<unsigned> storedDelays(const std::string& unixPath) {
+    std::vector<unsigned> delays;
+    for (const StoredFrame& frame : storedGif(unixPath).frames) delays.push_back(frame.delay);
     return delays;
+}
+
+unsigned playedTime(const std::vector<unsigned>& delays) {
+    unsigned total = 0;
+    for (unsigned delay : delays) total += delay <= 1 ? 10 : delay;
+    return total;
 }
 
 std::optional<unsigned> storedLoop(const std::string& unixPath) {

@@ -50,6 +50,20 @@ std::vector<PlayedFrame> playedFrames(const std::string& unixPath, unsigned widt
 std::optional<PlayedFrame> playedFirstFrame(const std::string& unixPath);
 bool hasTransparency(const PlayedFrame& frame);
 
+// A GIF file's frames and colour tables as stored (0 entries: no table).
+struct StoredFrame {
+    unsigned delay;         // hundredths of a second
+    unsigned localEntries;  // its own colour table
+    unsigned codeSize;      // LZW minimum code size
+};
+struct StoredGif {
+    unsigned globalEntries = 0;
+    std::vector<StoredFrame> frames;
+};
+StoredGif storedGif(const std::string& unixPath);
+
 // The delays (hundredths) and the NETSCAPE loop field as stored in the file.
 std::vector<unsigned> storedDelays(const std::string& unixPath);
+// How long the delays play in a browser, which plays 0 and 1 as 10.
+unsigned playedTime(const std::vector<unsigned>& delays);
 std::optional<unsigned> storedLoop(const std::string& unixPath);

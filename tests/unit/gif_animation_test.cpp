@@ -4,10 +4,12 @@
 // source as ImageMagick plays it, resized.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 #include "image/convert_image.h"
+#include "image/gif_encoder.h"
 #include "rules/conversion_options.h"
 #include "support/gif_maker.h"
 #include "support/image_check.h"
@@ -75,6 +77,13 @@ struct AnimationCase {
     const char* name;
     MadeGif gif;
     unsigned outputWidth, outputHeight;
+    // The delays stored when frames that change nothing are merged; empty:
+    // the source's own.
+    std::vector<unsigned> mergedDelays = {};
+    // Every frame shows the table the frames share, none a table of its own.
+    bool sharedTableOnly = false;
+    // The shared table's entries at most, and the frames' LZW code size.
+    unsigned mostGlobalEntries = 256, mostCodeSize = 8;
 };
 
 // Canvases of 120 x 80 (or 200 x 100) to width 60: blocks on even
@@ -118,6 +127,31 @@ std::vector<AnimationCase> animationCases() {
     cases.push_back({"small-first-frame", MadeGif{200, 100, std::nullopt, {
         part(10, 10, 50, 50, Green, {}, 1),
     }}, 60, 30});
+    // Squares of a few colours moving: every frame on one shared table.
+    cases.push_back({"few-colours-shared", MadeGif{120, 80, 0u, {
+        full(120, 80, White, {{10, 10, 20, 20, Red}}),
+        part(30, 10, 40, 40, White, {{10, 10, 20, 20, Blue}}, 1),
+        part(60, 30, 40, 40, White, {{0, 0, 20, 20, Green}}, 1),
+        part(20, 40, 40, 30, White, {{10, 0, 20, 20, Black}}, 1),
+    }}, 60, 40, {}, true});
+    // Three colours at the source's own size: a table of 4 entries, 4-bit codes.
+    cases.push_back({"three-colours-small-table", MadeGif{60, 40, 0u, {
+        full(60, 40, White, {{10, 10, 20, 20, Red}}),
+        part(30, 10, 20, 20, Blue, {}, 1),
+    }}, 60, 40, {}, true, 4, 4});
+    // Frames that draw what is already shown are merged into the frame
+    // before; the merged frame plays as long as they did in a browser.
+    cases.push_back({"unchanged-frames-merged", MadeGif{120, 80, 0u, {
+        part(0, 0, 120, 80, Red, {{10, 10, 20, 20, Blue}}, 1, std::nullopt, 50),
+        part(10, 10, 20, 20, Blue, {}, 1, std::nullopt, 1),
+        part(60, 40, 40, 40, Magenta, {}, 1, Magenta, 7),
+        part(60, 40, 20, 20, Green, {}, 1, std::nullopt, 20),
+    }}, 60, 40, {67, 20}});
+    cases.push_back({"fast-unchanged-frames-merged", MadeGif{120, 80, std::nullopt, {
+        part(0, 0, 120, 80, Red, {}, 1, std::nullopt, 1),
+        part(0, 0, 40, 40, Red, {}, 1, std::nullopt, 1),
+        part(40, 40, 40, 40, Blue, {}, 1, std::nullopt, 0),
+    }}, 60, 40, {20, 0}});
     return cases;
 }
 
@@ -127,21 +161,40 @@ TEST_F(GifAnimationTest, EachFramePlaysAsTheSourceFramePlaysResized) {
     for (const AnimationCase& c : animationCases()) {
         SCOPED_TRACE(c.name);
         std::vector<unsigned char> source = makeGif(c.gif);
-        std::string output = converted(source, c.name, Gif, 60);
-        std::vector<PlayedFrame> expected = playedFrames(folder.unixPath(std::string(c.name) + ".gif"), c.outputWidth,
-                                                         c.outputHeight);
+        std::string sourcePath = folder.unixPath(std::string(c.name) + ".gif");
+        std::string output = converted(source, c.name, Gif, static_cast<int>(c.outputWidth));
+        std::vector<PlayedFrame> expected = playedFrames(sourcePath, c.outputWidth, c.outputHeight);
         std::vector<PlayedFrame> got = playedFrames(output);
-        ASSERT_EQ(got.size(), c.gif.frames.size());
-        ASSERT_EQ(expected.size(), got.size());
-        for (std::size_t i = 0; i < got.size(); ++i) {
-            ASSERT_EQ(got[i].width, c.outputWidth);
-            ASSERT_EQ(got[i].height, c.outputHeight);
-            FrameDifference d = compare(expected[i], got[i]);
+        std::vector<unsigned> sourceDelays = storedDelays(sourcePath), outputDelays = storedDelays(output);
+        EXPECT_EQ(outputDelays, c.mergedDelays.empty() ? sourceDelays : c.mergedDelays);
+        EXPECT_EQ(playedTime(outputDelays), playedTime(sourceDelays));
+        ASSERT_EQ(got.size(), outputDelays.size());
+        ASSERT_EQ(expected.size(), c.gif.frames.size());
+        // Each source frame against the output frame a browser shows when it starts.
+        std::vector<unsigned> outputStarts;
+        for (std::size_t k = 0; k < outputDelays.size(); ++k)
+            outputStarts.push_back(playedTime({outputDelays.begin(), outputDelays.begin() + k}));
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            unsigned start = playedTime({sourceDelays.begin(), sourceDelays.begin() + i});
+            std::size_t shown = std::upper_bound(outputStarts.begin(), outputStarts.end(), start) - outputStarts.begin() - 1;
+            ASSERT_EQ(got[shown].width, c.outputWidth);
+            ASSERT_EQ(got[shown].height, c.outputHeight);
+            FrameDifference d = compare(expected[i], got[shown]);
             EXPECT_LT(d.alphaMismatch, 0.03) << "frame " << i;
             EXPECT_LT(d.meanColour, 6.0) << "frame " << i;
         }
-        EXPECT_EQ(storedDelays(output), storedDelays(folder.unixPath(std::string(c.name) + ".gif")));
         EXPECT_EQ(storedLoop(output), c.gif.loop);
+        StoredGif stored = storedGif(output);
+        EXPECT_LE(stored.globalEntries, c.mostGlobalEntries);
+        for (const StoredFrame& frame : stored.frames) {
+            EXPECT_LE(frame.codeSize, c.mostCodeSize);
+            if (c.sharedTableOnly) {
+                EXPECT_EQ(frame.localEntries, 0u);
+            }
+        }
+        if (c.sharedTableOnly) {
+            EXPECT_GT(stored.globalEntries, 0u);
+        }
     }
 }
 
@@ -209,7 +262,13 @@ TEST_F(GifAnimationTest, CorpusAnimationsKeepTheirFramesDelaysAndLoop) {
         std::string source = testdataPath(std::string("good/") + name);
         std::string output = converted(readBytes(source), std::string(name).substr(0, std::string(name).size() - 4),
                                        Gif, 64);
-        EXPECT_EQ(storedDelays(output), storedDelays(source));
+        // Frames that change nothing at this size are merged, and play as long.
+        std::vector<unsigned> sourceDelays = storedDelays(source), outputDelays = storedDelays(output);
+        EXPECT_EQ(playedTime(outputDelays), playedTime(sourceDelays));
+        if (outputDelays.size() == sourceDelays.size()) {
+            EXPECT_EQ(outputDelays, sourceDelays);
+        }
+        EXPECT_LE(outputDelays.size(), sourceDelays.size());
         EXPECT_EQ(storedLoop(output), storedLoop(source));
         EXPECT_EQ(identifyImage(output).kind, "GIF");
     }
@@ -217,10 +276,82 @@ TEST_F(GifAnimationTest, CorpusAnimationsKeepTheirFramesDelaysAndLoop) {
 
 TEST_F(GifAnimationTest, FramesOutsideTheScreenHaveASoundReading) {
     // Its first frame reaches beyond the 2 x 2 screen, which grows to 4 x 2
-    // to hold it; the later frames outside it are cut away.
-    std::string output = converted(readBytes(testdataPath("bad/frame-out-of-bounds.gif")), "out-of-bounds", Gif, 64);
+    // to hold it; the later frames outside it are cut away, and the one left
+    // with nothing to draw is merged into the frame before.
+    std::string source = testdataPath("bad/frame-out-of-bounds.gif");
+    std::string output = converted(readBytes(source), "out-of-bounds", Gif, 64);
     std::vector<PlayedFrame> frames = playedFrames(output);
-    ASSERT_EQ(frames.size(), 4u);
+    ASSERT_EQ(frames.size(), 3u);
     EXPECT_EQ(frames[0].width, 64u);
     EXPECT_EQ(frames[0].height, 32u);
+    EXPECT_EQ(playedTime(storedDelays(output)), playedTime(storedDelays(source)));
+}
+
+TEST(GifEncoderTest, MergedFramesPlayAsLongAsTheFramesTheyReplace) {
+    struct Case {
+        unsigned first, second, merged;
+    } cases[] = {
+        {50, 20, 70}, {2, 2, 4},         {1, 1, 20},      // 1 plays as 10 in a browser
+        {0, 0, 20},   {0, 5, 15},        {50, 1, 60},     //
+        {65535, 10, 65535}, {40000, 40000, 65535},      // as much as GIF stores
+    };
+    for (const Case& c : cases) EXPECT_EQ(mergedDelay(c.first, c.second), c.merged) << c.first << " + " << c.second;
+}
+
+namespace {
+
+// The encoder's input pixels (blue, green, red, alpha) as ImageMagick's
+// (red, green, blue, alpha), to compare with a played output frame.
+PlayedFrame asPlayed(const Canvas& canvas) {
+    PlayedFrame frame{canvas.width, canvas.height, canvas.pixels};
+    for (std::size_t i = 0; i < frame.rgba.size(); i += 4) std::swap(frame.rgba[i], frame.rgba[i + 2]);
+    return frame;
+}
+
+}  // namespace
+
+TEST_F(GifAnimationTest, AFrameWhoseColoursTheSharedTableLacksCarriesItsOwn) {
+    const unsigned size = 64;
+    auto paint = [](Canvas& c, unsigned x, unsigned y, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+        std::uint8_t* p = c.at(x, y);
+        p[0] = b, p[1] = g, p[2] = r, p[3] = 255;
+    };
+    // 200 colours: the table made from this frame alone shows them exactly.
+    Canvas first(size, size);
+    for (unsigned y = 0; y < size; ++y)
+        for (unsigned x = 0; x < size; ++x) {
+            unsigned v = (x + size * y) % 200;
+            paint(first, x, y, static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(255 - v),
+                  static_cast<std::uint8_t>(v * 3));
+        }
+    // 256 saturated reds and yellows the first frame never showed.
+    Canvas second = first;
+    for (unsigned y = 0; y < 16; ++y)
+        for (unsigned x = 0; x < 16; ++x) paint(second, 8 + x, 8 + y, 255, static_cast<std::uint8_t>(16 * x), static_cast<std::uint8_t>(y));
+    // The first frame's own colours moved elsewhere.
+    Canvas third = second;
+    for (unsigned y = 0; y < 16; ++y)
+        for (unsigned x = 0; x < 16; ++x) std::memcpy(third.at(41 + x, 40 + y), first.at(x, y), 4);
+
+    GifEncoder encoder(size, size, 0u, std::size_t(size) * size);  // the table from the first frame alone
+    for (const Canvas* frame : {&first, &second, &third}) ASSERT_TRUE(encoder.add(*frame, 10));
+    std::vector<unsigned char> bytes = encoder.finish();
+    ASSERT_FALSE(bytes.empty());
+    std::string output = out.unixPath("own-colours.gif");
+    writeBytes(output, bytes);
+
+    StoredGif stored = storedGif(output);
+    ASSERT_EQ(stored.frames.size(), 3u);
+    EXPECT_EQ(stored.globalEntries, 256u);
+    EXPECT_EQ(stored.frames[0].localEntries, 0u);
+    EXPECT_EQ(stored.frames[1].localEntries, 256u) << "the reds need a table of their own";
+    EXPECT_EQ(stored.frames[2].localEntries, 0u) << "the first frame's colours are in the shared table";
+    std::vector<PlayedFrame> played = playedFrames(output);
+    ASSERT_EQ(played.size(), 3u);
+    const Canvas* inputs[] = {&first, &second, &third};
+    for (std::size_t i = 0; i < 3; ++i) {
+        FrameDifference d = compare(asPlayed(*inputs[i]), played[i]);
+        EXPECT_EQ(d.alphaMismatch, 0.0) << "frame " << i;
+        EXPECT_LT(d.meanColour, 0.5) << "frame " << i;
+    }
 }

@@ -1,0 +1,60 @@
+// image/: the FreeImage boundary, one image checked, loaded, rescaled and
+// encoded.
+#pragma once
+// The colour tables of a GIF output: how many entries a table needs, its
+// colours chosen exactly or by Wu's method (FreeImage), and each pixel put
+// on the nearest colour of a table already chosen.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "image/gif_player.h"
+
+// A table's colours (blue, green, red, as a Canvas holds them), at most 255:
+// the entry after the last colour is always free for the transparent index.
+struct GifPalette {
+    std::vector<std::array<std::uint8_t, 3>> colours;
+
+    unsigned transparentIndex() const { return static_cast<unsigned>(colours.size()); }
+    // Entries as written: colours and the transparent one, rounded up to a
+    // power of two from 2 to 256, as GIF stores a table.
+    unsigned tableSize() const;
+    // Bits of a frame whose indices point into this table; FreeImage's GIF
+    // writer takes 1, 4 or 8, and writes a local table of 2, 16 or 256.
+    unsigned frameBits() const;
+};
+
+// Squared distance in RGB between two pixels (blue, green, red first).
+inline unsigned colourDistance(const std::uint8_t *a, const std::uint8_t *b) {
+    int d0 = int(a[0]) - b[0], d1 = int(a[1]) - b[1], d2 = int(a[2]) - b[2];
+    return unsigned(d0 * d0 + d1 * d1 + d2 * d2);
+}
+
+// The opaque pixels of `canvas` chosen by `wanted` (one flag a pixel, all when
+// empty) get a table: their exact colours when there are 255 or fewer, in
+// the order first met, else 255 colours by Wu's method. `indices` receives
+// each chosen pixel's entry (others untouched; it must hold one byte a
+// pixel). False when FreeImage runs out of memory.
+bool chooseColours(const Canvas &canvas, const std::vector<std::uint8_t> &wanted, GifPalette &palette,
+                   std::vector<std::uint8_t> &indices);
+
+// The nearest colour of a fixed table for each pixel, and how far it is;
+// colours met before are answered from a cache.
+class NearestColour {
+public:
+    explicit NearestColour(const GifPalette &palette);
+    struct Match {
+        std::uint8_t index;
+        unsigned distance;  // squared, as colourDistance
+    };
+    Match operator()(const std::uint8_t *pixel);
+
+private:
+    const GifPalette &palette_;
+    struct Slot {
+        std::uint32_t key = 0;  // colour + 1 << 24 once filled
+        Match match{0, 0};
+    };
+    std::vector<Slot> cache_;
+};
