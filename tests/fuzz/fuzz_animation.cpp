@@ -3,13 +3,14 @@
 // many frames) and the first frame laid over white for a JPEG. Built by
 // scripts/fuzz.
 #include <FreeImage.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 #include "image/convert_gif.h"
+#include "image/gif_check.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FreeImage_Initialise(FALSE);
@@ -17,6 +18,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Small canvases and up to four frames keep a run to milliseconds, so that the
+    // fuzzer spends its time on the frames' contents: a big canvas only
+    // costs memory, the checks' bounds are tested elsewhere, and FreeImage's
+    // GIF writer clears 12 MB of tables for every frame it encodes.
+    std::optional<GifStructure> gif = readGifStructure(data, size);
+    if (!gif || std::size_t(gif->canvasWidth) * gif->canvasHeight > 256 * 256 || gif->frames.size() > 4) return 0;
     static const std::string output = "/dev/shm/pixmere-fuzz-animation-" + std::to_string(getpid());
     // The last byte picks the output kind and a width that shrinks or enlarges.
     bool toJpeg = size > 0 && (data[size - 1] & 1);
