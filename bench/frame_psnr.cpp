@@ -12,12 +12,12 @@
 #include <iterator>
 #include <vector>
 
-static std::vector<unsigned char> readAll(const char *path) {
+static std::vector<unsigned char> readAll(const char* path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     if (argc < 6) {
         std::fprintf(stderr, "usage: frame_psnr WIDTH HEIGHT REFERENCE.rgb OUTPUT.rgb INDEX...\n");
         return 2;
@@ -36,8 +36,8 @@ int main(int argc, char **argv) {
     for (std::size_t f = 0; f < frames; ++f) {
         std::size_t shown = std::strtoul(argv[5 + f], nullptr, 10);
         if ((shown + 1) * frameBytes > output.size()) return 1;
-        const unsigned char *a = reference.data() + f * frameBytes;
-        const unsigned char *b = output.data() + shown * frameBytes;
+        const unsigned char* a = reference.data() + f * frameBytes;
+        const unsigned char* b = output.data() + shown * frameBytes;
         for (std::size_t i = 0; i < frameBytes; ++i) {
             int d = int(a[i]) - int(b[i]);
             squared += double(d * d);

@@ -13,8 +13,8 @@
 namespace {
 
 // FreeImage's GIF writer ignores a tag of another type without a word.
-void setAnimationTag(FIBITMAP *dib, const char *key, FREE_IMAGE_MDTYPE type, DWORD length, const void *value) {
-    FITAG *tag = FreeImage_CreateTag();
+void setAnimationTag(FIBITMAP* dib, const char* key, FREE_IMAGE_MDTYPE type, DWORD length, const void* value) {
+    FITAG* tag = FreeImage_CreateTag();
     if (!tag) return;
     FreeImage_SetTagKey(tag, key);
     FreeImage_SetTagType(tag, type);
@@ -24,15 +24,15 @@ void setAnimationTag(FIBITMAP *dib, const char *key, FREE_IMAGE_MDTYPE type, DWO
     FreeImage_SetMetadata(FIMD_ANIMATION, dib, key, tag);
     FreeImage_DeleteTag(tag);
 }
-void setShort(FIBITMAP *dib, const char *key, unsigned value) {
+void setShort(FIBITMAP* dib, const char* key, unsigned value) {
     WORD word = static_cast<WORD>(value);
     setAnimationTag(dib, key, FIDT_SHORT, 2, &word);
 }
-void setLong(FIBITMAP *dib, const char *key, long value) {
+void setLong(FIBITMAP* dib, const char* key, long value) {
     LONG number = static_cast<LONG>(value);
     setAnimationTag(dib, key, FIDT_LONG, 4, &number);
 }
-void setByte(FIBITMAP *dib, const char *key, unsigned value) {
+void setByte(FIBITMAP* dib, const char* key, unsigned value) {
     BYTE byte = static_cast<BYTE>(value);
     setAnimationTag(dib, key, FIDT_BYTE, 1, &byte);
 }
@@ -45,11 +45,11 @@ void setByte(FIBITMAP *dib, const char *key, unsigned value) {
 // this: 2 levels a channel, which no one tells apart on a screen.
 constexpr double kLeastSharedError = 12.0;
 
-void setGlobalPalette(FIBITMAP *dib, const GifPalette &shared) {
+void setGlobalPalette(FIBITMAP* dib, const GifPalette& shared) {
     std::vector<RGBQUAD> table(shared.tableSize(), RGBQUAD{0, 0, 0, 0});
     for (std::size_t c = 0; c < shared.colours.size(); ++c)
         table[c] = RGBQUAD{shared.colours[c][0], shared.colours[c][1], shared.colours[c][2], 0};
-    FITAG *tag = FreeImage_CreateTag();
+    FITAG* tag = FreeImage_CreateTag();
     if (!tag) return;
     FreeImage_SetTagKey(tag, "GlobalPalette");
     FreeImage_SetTagType(tag, FIDT_PALETTE);
@@ -61,13 +61,13 @@ void setGlobalPalette(FIBITMAP *dib, const GifPalette &shared) {
 }
 
 // The frame's indices at 1, 4 or 8 bits a pixel, FreeImage's rows bottom up.
-Bitmap packedFrame(unsigned width, unsigned height, const std::vector<std::uint8_t> &indices, unsigned bits) {
+Bitmap packedFrame(unsigned width, unsigned height, const std::vector<std::uint8_t>& indices, unsigned bits) {
     Bitmap dib(FreeImage_Allocate(width, height, bits));
     if (!dib) return nullptr;
     unsigned perByte = 8 / bits;
     for (unsigned y = 0; y < height; ++y) {
-        BYTE *row = FreeImage_GetScanLine(dib.get(), height - 1 - y);
-        const std::uint8_t *in = indices.data() + std::size_t(y) * width;
+        BYTE* row = FreeImage_GetScanLine(dib.get(), height - 1 - y);
+        const std::uint8_t* in = indices.data() + std::size_t(y) * width;
         if (bits == 8) {
             std::memcpy(row, in, width);
             continue;
@@ -93,12 +93,12 @@ void GifEncoder::Rect::include(unsigned x, unsigned y) {
     y1 = std::max(y1, y + 1);
 }
 
-unsigned GifEncoder::Pending::transparentIndex(const GifPalette &shared) const {
+unsigned GifEncoder::Pending::transparentIndex(const GifPalette& shared) const {
     return local ? local->transparentIndex() : shared.transparentIndex();
 }
 
 struct GifEncoder::State {
-    FIMULTIBITMAP *multi = nullptr;
+    FIMULTIBITMAP* multi = nullptr;
     ~State() {
         if (multi) FreeImage_CloseMultiBitmap(multi, 0);
     }
@@ -119,16 +119,16 @@ GifEncoder::GifEncoder(unsigned width, unsigned height, std::optional<unsigned> 
 
 GifEncoder::~GifEncoder() = default;
 
-bool GifEncoder::add(const Canvas &frame, unsigned delay) {
+bool GifEncoder::add(const Canvas& frame, unsigned delay) {
     if (failed_ || frame.width != width_ || frame.height != height_) return false;
     if (sharedReady_) return encode(frame, delay);
     // The table the frames share is made from what the first frames draw:
     // the first frame whole, then each one's changes. They wait, up to a
     // bounded number of pixels, until it is made.
-    const Canvas *before = held_.empty() ? nullptr : &held_.back().first;
+    const Canvas* before = held_.empty() ? nullptr : &held_.back().first;
     std::size_t count = std::size_t(width_) * height_;
     for (std::size_t i = 0; i < count; ++i) {
-        const std::uint8_t *pixel = &frame.pixels[i * 4];
+        const std::uint8_t* pixel = &frame.pixels[i * 4];
         if (pixel[3] != 0 && (!before || std::memcmp(pixel, &before->pixels[i * 4], 4) != 0))
             sample_.insert(sample_.end(), pixel, pixel + 4);
     }
@@ -155,12 +155,12 @@ bool GifEncoder::releaseHeld() {
     std::vector<std::pair<Canvas, unsigned>> held = std::move(held_);
     held_.clear();
     sample_ = std::vector<std::uint8_t>();
-    for (const auto &[frame, delay] : held)
+    for (const auto& [frame, delay] : held)
         if (!encode(frame, delay)) return false;
     return true;
 }
 
-void GifEncoder::clearForTransparency(const Canvas &frame, Rect &cleared) {
+void GifEncoder::clearForTransparency(const Canvas& frame, Rect& cleared) {
     Rect clear = Rect::none();
     for (unsigned y = 0; y < height_; ++y)
         for (unsigned x = 0; x < width_; ++x)
@@ -168,7 +168,7 @@ void GifEncoder::clearForTransparency(const Canvas &frame, Rect &cleared) {
     if (clear.empty()) return;
     // A pixel that turns transparent cannot be drawn over what is shown:
     // the frame before clears its rectangle, grown to cover such pixels.
-    Pending &last = *pending_;
+    Pending& last = *pending_;
     Rect grown{std::min(clear.x0, last.rect.x0), std::min(clear.y0, last.rect.y0), std::max(clear.x1, last.rect.x1),
                std::max(clear.y1, last.rect.y1)};
     unsigned grownWidth = grown.x1 - grown.x0, lastWidth = last.rect.x1 - last.rect.x0;
@@ -184,7 +184,7 @@ void GifEncoder::clearForTransparency(const Canvas &frame, Rect &cleared) {
     cleared = grown;
 }
 
-bool GifEncoder::reduceChanges(const Canvas &frame, std::optional<GifPalette> &local, unsigned &transparent) {
+bool GifEncoder::reduceChanges(const Canvas& frame, std::optional<GifPalette>& local, unsigned& transparent) {
     std::size_t count = std::size_t(width_) * height_;
     // On the shared table, a pixel the output already shows as well as the
     // table could stays as it is shown.
@@ -194,8 +194,8 @@ bool GifEncoder::reduceChanges(const Canvas &frame, std::optional<GifPalette> &l
     std::size_t changes = 0;
     for (std::size_t i = 0; i < count; ++i) {
         if (!changed_[i]) continue;
-        const std::uint8_t *pixel = &frame.pixels[i * 4];
-        const std::uint8_t *shown = &shown_.pixels[i * 4];
+        const std::uint8_t* pixel = &frame.pixels[i * 4];
+        const std::uint8_t* shown = &shown_.pixels[i * 4];
         NearestColour::Match match = nearest(pixel);
         unsigned kept = shown[3] ? colourDistance(pixel, shown) : ~0u;
         indices_[i] = kept <= match.distance ? static_cast<std::uint8_t>(transparent) : match.index;
@@ -210,8 +210,8 @@ bool GifEncoder::reduceChanges(const Canvas &frame, std::optional<GifPalette> &l
     transparent = own.transparentIndex();
     for (std::size_t i = 0; i < count; ++i) {
         if (!changed_[i]) continue;
-        const std::uint8_t *pixel = &frame.pixels[i * 4];
-        const std::uint8_t *shown = &shown_.pixels[i * 4];
+        const std::uint8_t* pixel = &frame.pixels[i * 4];
+        const std::uint8_t* shown = &shown_.pixels[i * 4];
         if (shown[3] && colourDistance(pixel, shown) <= colourDistance(pixel, own.colours[indices_[i]].data()))
             indices_[i] = static_cast<std::uint8_t>(transparent);
     }
@@ -219,7 +219,7 @@ bool GifEncoder::reduceChanges(const Canvas &frame, std::optional<GifPalette> &l
     return true;
 }
 
-bool GifEncoder::encode(const Canvas &frame, unsigned delay) {
+bool GifEncoder::encode(const Canvas& frame, unsigned delay) {
     // The first frame covers the screen; the ones after it hold what changed.
     bool first = !pending_ && pages_ == 0;
     Rect cleared = Rect::none();
@@ -229,7 +229,7 @@ bool GifEncoder::encode(const Canvas &frame, unsigned delay) {
     indices_.resize(count);
     bool anyChange = false;
     for (std::size_t i = 0; i < count; ++i) {
-        const std::uint8_t *pixel = &frame.pixels[i * 4];
+        const std::uint8_t* pixel = &frame.pixels[i * 4];
         if (pixel[3] != 0 && (shown_.pixels[i * 4 + 3] == 0 || std::memcmp(pixel, &meant_.pixels[i * 4], 4) != 0))
             changed_[i] = 1, anyChange = true;
     }
@@ -263,13 +263,13 @@ bool GifEncoder::encode(const Canvas &frame, unsigned delay) {
                  std::vector<std::uint8_t>(std::size_t(drawnWidth) * (drawn.y1 - drawn.y0),
                                            static_cast<std::uint8_t>(transparent)),
                  std::move(local), delay, GifDisposal::Leave};
-    const GifPalette &table = next.local ? *next.local : shared_;
+    const GifPalette& table = next.local ? *next.local : shared_;
     for (unsigned y = drawn.y0; y < drawn.y1; ++y)
         for (unsigned x = drawn.x0; x < drawn.x1; ++x) {
             std::size_t i = std::size_t(y) * width_ + x;
             if (!changed_[i] || indices_[i] == transparent) continue;
             next.indices[std::size_t(y - drawn.y0) * drawnWidth + (x - drawn.x0)] = indices_[i];
-            std::uint8_t *shown = shown_.at(x, y);
+            std::uint8_t* shown = shown_.at(x, y);
             std::memcpy(shown, table.colours[indices_[i]].data(), 3);
             shown[3] = 255;
         }
@@ -281,13 +281,13 @@ bool GifEncoder::flush() {
     if (!pending_) return true;
     Pending frame = std::move(*pending_);
     pending_.reset();
-    const GifPalette &table = frame.local ? *frame.local : shared_;
+    const GifPalette& table = frame.local ? *frame.local : shared_;
     unsigned bits = table.frameBits();
     Bitmap indexed = packedFrame(frame.rect.x1 - frame.rect.x0, frame.rect.y1 - frame.rect.y0, frame.indices, bits);
     if (!indexed) return !(failed_ = true);
     unsigned entries = 1u << bits;
     if (frame.local) {
-        RGBQUAD *palette = FreeImage_GetPalette(indexed.get());
+        RGBQUAD* palette = FreeImage_GetPalette(indexed.get());
         for (unsigned c = 0; c < entries; ++c)
             palette[c] = c < table.colours.size()
                              ? RGBQUAD{table.colours[c][0], table.colours[c][1], table.colours[c][2], 0}
@@ -330,7 +330,7 @@ std::vector<unsigned char> GifEncoder::finish() {
     std::vector<unsigned char> bytes;
     if (failed_ || !releaseHeld() || !flush() || pages_ == 0) return bytes;
     Memory memory(FreeImage_OpenMemory(nullptr, 0));
-    BYTE *data = nullptr;
+    BYTE* data = nullptr;
     DWORD size = 0;
     if (memory && FreeImage_SaveMultiBitmapToMemory(FIF_GIF, state_->multi, memory.get(), 0) &&
         FreeImage_AcquireMemory(memory.get(), &data, &size))

@@ -32,13 +32,13 @@ public:
     GifEncoder(unsigned width, unsigned height, std::optional<unsigned> loopCount,
                std::size_t heldPixels = kGifHeldPixels);
     ~GifEncoder();
-    GifEncoder(const GifEncoder &) = delete;
-    GifEncoder &operator=(const GifEncoder &) = delete;
+    GifEncoder(const GifEncoder&) = delete;
+    GifEncoder& operator=(const GifEncoder&) = delete;
 
     // The next frame as it must be shown, at the output's size, each pixel
     // opaque or transparent; delay in hundredths of a second. False when
     // FreeImage fails (out of memory).
-    bool add(const Canvas &frame, unsigned delay);
+    bool add(const Canvas& frame, unsigned delay);
 
     // The encoded file; empty on failure.
     std::vector<unsigned char> finish();
@@ -56,12 +56,12 @@ private:
         std::optional<GifPalette> local;    // none: the shared table
         unsigned delay = 0;
         GifDisposal disposal = GifDisposal::Leave;
-        unsigned transparentIndex(const GifPalette &shared) const;
+        unsigned transparentIndex(const GifPalette& shared) const;
     };
     bool releaseHeld();
-    bool encode(const Canvas &frame, unsigned delay);
-    void clearForTransparency(const Canvas &frame, Rect &cleared);
-    bool reduceChanges(const Canvas &frame, std::optional<GifPalette> &local, unsigned &transparent);
+    bool encode(const Canvas& frame, unsigned delay);
+    void clearForTransparency(const Canvas& frame, Rect& cleared);
+    bool reduceChanges(const Canvas& frame, std::optional<GifPalette>& local, unsigned& transparent);
     bool flush();
 
     struct State;

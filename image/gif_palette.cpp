@@ -14,17 +14,17 @@ namespace {
 
 constexpr std::size_t kMostColours = 255;  // one entry stays for the transparent index
 
-std::uint32_t colourKey(const std::uint8_t *pixel) {
+std::uint32_t colourKey(const std::uint8_t* pixel) {
     return std::uint32_t(pixel[0]) | std::uint32_t(pixel[1]) << 8 | std::uint32_t(pixel[2]) << 16;
 }
 
-bool chosen(const Canvas &canvas, const std::vector<std::uint8_t> &wanted, std::size_t i) {
+bool chosen(const Canvas& canvas, const std::vector<std::uint8_t>& wanted, std::size_t i) {
     return canvas.pixels[i * 4 + 3] != 0 && (wanted.empty() || wanted[i]);
 }
 
 // The chosen pixels' own colours, or false when there are more than 255.
-bool exactColours(const Canvas &canvas, const std::vector<std::uint8_t> &wanted, GifPalette &palette,
-                  std::vector<std::uint8_t> &indices) {
+bool exactColours(const Canvas& canvas, const std::vector<std::uint8_t>& wanted, GifPalette& palette,
+                  std::vector<std::uint8_t>& indices) {
     std::unordered_map<std::uint32_t, std::uint8_t> seen;
     palette.colours.clear();
     std::size_t count = std::size_t(canvas.width) * canvas.height;
@@ -32,7 +32,7 @@ bool exactColours(const Canvas &canvas, const std::vector<std::uint8_t> &wanted,
     std::uint8_t lastIndex = 0;
     for (std::size_t i = 0; i < count; ++i) {
         if (!chosen(canvas, wanted, i)) continue;
-        const std::uint8_t *pixel = &canvas.pixels[i * 4];
+        const std::uint8_t* pixel = &canvas.pixels[i * 4];
         std::uint32_t key = colourKey(pixel);
         if (key != lastKey) {
             auto found = seen.find(key);
@@ -51,8 +51,8 @@ bool exactColours(const Canvas &canvas, const std::vector<std::uint8_t> &wanted,
 
 // Wu's method over the chosen pixels alone, laid out in rows of a bitmap of
 // their own, so that pixels not drawn weigh nothing in the choice.
-bool wuColours(const Canvas &canvas, const std::vector<std::uint8_t> &wanted, GifPalette &palette,
-               std::vector<std::uint8_t> &indices) {
+bool wuColours(const Canvas& canvas, const std::vector<std::uint8_t>& wanted, GifPalette& palette,
+               std::vector<std::uint8_t>& indices) {
     std::size_t count = std::size_t(canvas.width) * canvas.height;
     std::vector<std::size_t> where;
     for (std::size_t i = 0; i < count; ++i)
@@ -66,15 +66,15 @@ bool wuColours(const Canvas &canvas, const std::vector<std::uint8_t> &wanted, Gi
     for (std::size_t n = 0; n < std::size_t(rowLength) * rows; ++n) {
         // The last row's tail repeats the last pixel: a handful of pixels more
         // of one colour changes nothing the eye sees.
-        const std::uint8_t *pixel = &canvas.pixels[where[std::min(n, where.size() - 1)] * 4];
-        BYTE *out = FreeImage_GetScanLine(packed.get(), static_cast<int>(n / rowLength)) + (n % rowLength) * 3;
+        const std::uint8_t* pixel = &canvas.pixels[where[std::min(n, where.size() - 1)] * 4];
+        BYTE* out = FreeImage_GetScanLine(packed.get(), static_cast<int>(n / rowLength)) + (n % rowLength) * 3;
         out[FI_RGBA_BLUE] = pixel[0];
         out[FI_RGBA_GREEN] = pixel[1];
         out[FI_RGBA_RED] = pixel[2];
     }
     Bitmap reduced(FreeImage_ColorQuantizeEx(packed.get(), FIQ_WUQUANT, static_cast<int>(kMostColours), 0, nullptr));
     if (!reduced) return false;
-    const RGBQUAD *table = FreeImage_GetPalette(reduced.get());
+    const RGBQUAD* table = FreeImage_GetPalette(reduced.get());
     palette.colours.clear();
     for (std::size_t c = 0; c < kMostColours; ++c)
         palette.colours.push_back({table[c].rgbBlue, table[c].rgbGreen, table[c].rgbRed});
@@ -96,17 +96,17 @@ unsigned GifPalette::frameBits() const {
     return size <= 2 ? 1 : size <= 16 ? 4 : 8;
 }
 
-bool chooseColours(const Canvas &canvas, const std::vector<std::uint8_t> &wanted, GifPalette &palette,
-                   std::vector<std::uint8_t> &indices) {
+bool chooseColours(const Canvas& canvas, const std::vector<std::uint8_t>& wanted, GifPalette& palette,
+                   std::vector<std::uint8_t>& indices) {
     if (exactColours(canvas, wanted, palette, indices)) return true;
     return wuColours(canvas, wanted, palette, indices);
 }
 
-NearestColour::NearestColour(const GifPalette &palette) : palette_(palette), cache_(4096) {}
+NearestColour::NearestColour(const GifPalette& palette) : palette_(palette), cache_(4096) {}
 
-NearestColour::Match NearestColour::operator()(const std::uint8_t *pixel) {
+NearestColour::Match NearestColour::operator()(const std::uint8_t* pixel) {
     std::uint32_t key = colourKey(pixel) | 1u << 24;
-    Slot &slot = cache_[(key * 2654435761u) >> 20];
+    Slot& slot = cache_[(key * 2654435761u) >> 20];
     if (slot.key == key) return slot.match;
     Match best{0, ~0u};
     for (std::size_t c = 0; c < palette_.colours.size() && best.distance != 0; ++c) {

@@ -26,7 +26,7 @@ struct GifPalette {
 };
 
 // Squared distance in RGB between two pixels (blue, green, red first).
-inline unsigned colourDistance(const std::uint8_t *a, const std::uint8_t *b) {
+inline unsigned colourDistance(const std::uint8_t* a, const std::uint8_t* b) {
     int d0 = int(a[0]) - b[0], d1 = int(a[1]) - b[1], d2 = int(a[2]) - b[2];
     return unsigned(d0 * d0 + d1 * d1 + d2 * d2);
 }
@@ -36,22 +36,22 @@ inline unsigned colourDistance(const std::uint8_t *a, const std::uint8_t *b) {
 // the order first met, else 255 colours by Wu's method. `indices` receives
 // each chosen pixel's entry (others untouched; it must hold one byte a
 // pixel). False when FreeImage runs out of memory.
-bool chooseColours(const Canvas &canvas, const std::vector<std::uint8_t> &wanted, GifPalette &palette,
-                   std::vector<std::uint8_t> &indices);
+bool chooseColours(const Canvas& canvas, const std::vector<std::uint8_t>& wanted, GifPalette& palette,
+                   std::vector<std::uint8_t>& indices);
 
 // The nearest colour of a fixed table for each pixel, and how far it is;
 // colours met before are answered from a cache.
 class NearestColour {
 public:
-    explicit NearestColour(const GifPalette &palette);
+    explicit NearestColour(const GifPalette& palette);
     struct Match {
         std::uint8_t index;
         unsigned distance;  // squared, as colourDistance
     };
-    Match operator()(const std::uint8_t *pixel);
+    Match operator()(const std::uint8_t* pixel);
 
 private:
-    const GifPalette &palette_;
+    const GifPalette& palette_;
     struct Slot {
         std::uint32_t key = 0;  // colour + 1 << 24 once filled
         Match match{0, 0};

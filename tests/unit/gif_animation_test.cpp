@@ -176,7 +176,8 @@ TEST_F(GifAnimationTest, EachFramePlaysAsTheSourceFramePlaysResized) {
             outputStarts.push_back(playedTime({outputDelays.begin(), outputDelays.begin() + k}));
         for (std::size_t i = 0; i < expected.size(); ++i) {
             unsigned start = playedTime({sourceDelays.begin(), sourceDelays.begin() + i});
-            std::size_t shown = std::upper_bound(outputStarts.begin(), outputStarts.end(), start) - outputStarts.begin() - 1;
+            std::size_t shown =
+                std::upper_bound(outputStarts.begin(), outputStarts.end(), start) - outputStarts.begin() - 1;
             ASSERT_EQ(got[shown].width, c.outputWidth);
             ASSERT_EQ(got[shown].height, c.outputHeight);
             FrameDifference d = compare(expected[i], got[shown]);
@@ -327,7 +328,8 @@ TEST_F(GifAnimationTest, AFrameWhoseColoursTheSharedTableLacksCarriesItsOwn) {
     // 256 saturated reds and yellows the first frame never showed.
     Canvas second = first;
     for (unsigned y = 0; y < 16; ++y)
-        for (unsigned x = 0; x < 16; ++x) paint(second, 8 + x, 8 + y, 255, static_cast<std::uint8_t>(16 * x), static_cast<std::uint8_t>(y));
+        for (unsigned x = 0; x < 16; ++x)
+            paint(second, 8 + x, 8 + y, 255, static_cast<std::uint8_t>(16 * x), static_cast<std::uint8_t>(y));
     // The first frame's own colours moved elsewhere.
     Canvas third = second;
     for (unsigned y = 0; y < 16; ++y)
