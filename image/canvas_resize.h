@@ -17,6 +17,13 @@ Bitmap opaqueBitmap(const Canvas& canvas);
 // An empty canvas when FreeImage runs out of memory.
 Canvas resizedForGif(const Canvas& canvas, unsigned width, unsigned height);
 
+// After a frame changed `changed` of the canvas, puts into `resized` (the
+// canvas before it, resized for a GIF) the canvas as it is now, resized:
+// only the output pixels the change reaches are computed again, from a part
+// of the canvas resized on the same grid as the whole. False when FreeImage
+// runs out of memory.
+bool resizeChangedPart(const Canvas& canvas, const CanvasArea& changed, Canvas& resized);
+
 // The canvas resized and laid over white, edge pixels blended, as a web
 // page shows it: a 24-bit bitmap for a JPEG, which holds no transparency.
 Bitmap resizedOverWhite(const Canvas& canvas, unsigned width, unsigned height);

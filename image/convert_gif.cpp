@@ -16,8 +16,7 @@ namespace {
 
 // A picture with no transparent pixel takes the road every still image
 // takes, and keeps the bytes it has always had.
-bool saveOpaque(const Canvas& canvas, const FinalDestination& destination, const TargetSize& size,
-                int qualityLevel) {
+bool saveOpaque(const Canvas& canvas, const FinalDestination& destination, const TargetSize& size, int qualityLevel) {
     Bitmap picture = opaqueBitmap(canvas);
     Bitmap rescaled(picture ? FreeImage_Rescale(picture.get(), size.width, size.height, FILTER_BILINEAR) : nullptr);
     return rescaled && saveImage(destination.kind, picture.get(), rescaled.get(), destination.path, qualityLevel);
@@ -25,8 +24,8 @@ bool saveOpaque(const Canvas& canvas, const FinalDestination& destination, const
 
 }  // namespace
 
-bool convertGif(const unsigned char* bytes, std::size_t size, const FinalDestination& destination,
-                bool keepAspectRatio, int width, int height, int qualityLevel) {
+bool convertGif(const unsigned char* bytes, std::size_t size, const FinalDestination& destination, bool keepAspectRatio,
+                int width, int height, int qualityLevel) {
     std::optional<GifStructure> gif = readGifStructure(bytes, size);
     if (!gif) return false;
     std::optional<TargetSize> target = targetSize(keepAspectRatio, width, height, gif->canvasWidth, gif->canvasHeight);
@@ -39,14 +38,20 @@ bool convertGif(const unsigned char* bytes, std::size_t size, const FinalDestina
 
     GifEncoder encoder(targetWidth, targetHeight, gif->loopCount);
     bool added = true;
-    auto addFrame = [&](std::size_t index, const Canvas& shown) {
-        Canvas resized = resizedForGif(shown, targetWidth, targetHeight);
+    // Each frame resized where it changed the canvas only: a frame costs
+    // what it changes, not the whole picture.
+    Canvas resized;
+    auto addFrame = [&](std::size_t index, const Canvas& shown, const CanvasArea& changed) {
+        if (resized.width == 0)
+            resized = resizedForGif(shown, targetWidth, targetHeight);
+        else if (!resizeChangedPart(shown, changed, resized))
+            resized = Canvas();
         added = resized.width > 0 && encoder.add(resized, gif->frames[index].delay);
         return added;
     };
     if (frames == 1) {
         Canvas first;
-        if (!playGif(bytes, *gif, 1, [&](std::size_t, const Canvas& shown) {
+        if (!playGif(bytes, *gif, 1, [&](std::size_t, const Canvas& shown, const CanvasArea&) {
                 first = shown;
                 return false;
             }))
@@ -56,7 +61,7 @@ bool convertGif(const unsigned char* bytes, std::size_t size, const FinalDestina
             Bitmap white = resizedOverWhite(first, targetWidth, targetHeight);
             return white && saveImage(ImageKind::Jpeg, white.get(), white.get(), destination.path, qualityLevel);
         }
-        addFrame(0, first);
+        addFrame(0, first, CanvasArea{0, 0, first.width, first.height});
     } else if (!playGif(bytes, *gif, frames, addFrame)) {
         return false;
     }

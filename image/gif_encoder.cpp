@@ -1,41 +1,10 @@
-// image/: the FreeImage boundary, one image checked, loaded, rescaled and
-// encoded. Compiled without the Win32 macros, like every file that includes
-// FreeImage.h.
+// image/: the FreeImage boundary, one image checked, loaded, rescaled and encoded.
 #include "image/gif_encoder.h"
-
-#include <FreeImage.h>
 
 #include <algorithm>
 #include <cstring>
 
-#include "image/bitmap.h"
-
 namespace {
-
-// FreeImage's GIF writer ignores a tag of another type without a word.
-void setAnimationTag(FIBITMAP* dib, const char* key, FREE_IMAGE_MDTYPE type, DWORD length, const void* value) {
-    FITAG* tag = FreeImage_CreateTag();
-    if (!tag) return;
-    FreeImage_SetTagKey(tag, key);
-    FreeImage_SetTagType(tag, type);
-    FreeImage_SetTagCount(tag, 1);
-    FreeImage_SetTagLength(tag, length);
-    FreeImage_SetTagValue(tag, value);
-    FreeImage_SetMetadata(FIMD_ANIMATION, dib, key, tag);
-    FreeImage_DeleteTag(tag);
-}
-void setShort(FIBITMAP* dib, const char* key, unsigned value) {
-    WORD word = static_cast<WORD>(value);
-    setAnimationTag(dib, key, FIDT_SHORT, 2, &word);
-}
-void setLong(FIBITMAP* dib, const char* key, long value) {
-    LONG number = static_cast<LONG>(value);
-    setAnimationTag(dib, key, FIDT_LONG, 4, &number);
-}
-void setByte(FIBITMAP* dib, const char* key, unsigned value) {
-    BYTE byte = static_cast<BYTE>(value);
-    setAnimationTag(dib, key, FIDT_BYTE, 1, &byte);
-}
 
 // A frame shows its changes on the shared table when their mean squared
 // error there (red, green and blue summed) is no larger than the table's
@@ -44,40 +13,6 @@ void setByte(FIBITMAP* dib, const char* key, unsigned value) {
 // iss634.gif 1.3 dB. Where the table shows its pixels exactly, the bar is
 // this: 2 levels a channel, which no one tells apart on a screen.
 constexpr double kLeastSharedError = 12.0;
-
-void setGlobalPalette(FIBITMAP* dib, const GifPalette& shared) {
-    std::vector<RGBQUAD> table(shared.tableSize(), RGBQUAD{0, 0, 0, 0});
-    for (std::size_t c = 0; c < shared.colours.size(); ++c)
-        table[c] = RGBQUAD{shared.colours[c][0], shared.colours[c][1], shared.colours[c][2], 0};
-    FITAG* tag = FreeImage_CreateTag();
-    if (!tag) return;
-    FreeImage_SetTagKey(tag, "GlobalPalette");
-    FreeImage_SetTagType(tag, FIDT_PALETTE);
-    FreeImage_SetTagCount(tag, static_cast<DWORD>(table.size()));
-    FreeImage_SetTagLength(tag, static_cast<DWORD>(table.size() * sizeof(RGBQUAD)));
-    FreeImage_SetTagValue(tag, table.data());
-    FreeImage_SetMetadata(FIMD_ANIMATION, dib, "GlobalPalette", tag);
-    FreeImage_DeleteTag(tag);
-}
-
-// The frame's indices at 1, 4 or 8 bits a pixel, FreeImage's rows bottom up.
-Bitmap packedFrame(unsigned width, unsigned height, const std::vector<std::uint8_t>& indices, unsigned bits) {
-    Bitmap dib(FreeImage_Allocate(width, height, bits));
-    if (!dib) return nullptr;
-    unsigned perByte = 8 / bits;
-    for (unsigned y = 0; y < height; ++y) {
-        BYTE* row = FreeImage_GetScanLine(dib.get(), height - 1 - y);
-        const std::uint8_t* in = indices.data() + std::size_t(y) * width;
-        if (bits == 8) {
-            std::memcpy(row, in, width);
-            continue;
-        }
-        std::memset(row, 0, FreeImage_GetLine(dib.get()));
-        for (unsigned x = 0; x < width; ++x)
-            row[x / perByte] |= static_cast<BYTE>(in[x] << (8 - bits * (x % perByte + 1)));
-    }
-    return dib;
-}
 
 }  // namespace
 
@@ -97,25 +32,8 @@ unsigned GifEncoder::Pending::transparentIndex(const GifPalette& shared) const {
     return local ? local->transparentIndex() : shared.transparentIndex();
 }
 
-struct GifEncoder::State {
-    FIMULTIBITMAP* multi = nullptr;
-    ~State() {
-        if (multi) FreeImage_CloseMultiBitmap(multi, 0);
-    }
-};
-
 GifEncoder::GifEncoder(unsigned width, unsigned height, std::optional<unsigned> loopCount, std::size_t heldPixels)
-    : state_(new State),
-      width_(width),
-      height_(height),
-      loopCount_(loopCount),
-      heldLimit_(heldPixels),
-      shown_(width, height) {
-    // No file name: the animation is built and encoded in memory, and
-    // reaches the disk through the whole-or-absent write like every output.
-    state_->multi = FreeImage_OpenMultiBitmap(FIF_GIF, "", TRUE, FALSE, TRUE, 0);
-    failed_ = state_->multi == nullptr;
-}
+    : width_(width), height_(height), loopCount_(loopCount), heldLimit_(heldPixels), shown_(width, height) {}
 
 GifEncoder::~GifEncoder() = default;
 
@@ -144,14 +62,14 @@ bool GifEncoder::releaseHeld() {
     Canvas sample(static_cast<unsigned>(std::min<std::size_t>(std::max<std::size_t>(count, 1), 1024)), 1);
     sample.height = static_cast<unsigned>((count + sample.width - 1) / sample.width);
     sample.pixels = std::move(sample_);
-    sample.pixels.resize(std::size_t(sample.width) * sample.height * 4,
-                         0);  // the tail undrawn
+    sample.pixels.resize(std::size_t(sample.width) * sample.height * 4, 0);  // the tail undrawn
     std::vector<std::uint8_t> indices(std::size_t(sample.width) * sample.height);
     if (!chooseColours(sample, {}, shared_, indices)) return !(failed_ = true);
     double error = 0;
     for (std::size_t i = 0; i < count; ++i)
         error += colourDistance(&sample.pixels[i * 4], shared_.colours[indices[i]].data());
     sharedError_ = std::max(count ? error / double(count) : 0.0, kLeastSharedError);
+    writer_.emplace(width_, height_, shared_, loopCount_);
     std::vector<std::pair<Canvas, unsigned>> held = std::move(held_);
     held_.clear();
     sample_ = std::vector<std::uint8_t>();
@@ -221,7 +139,7 @@ bool GifEncoder::reduceChanges(const Canvas& frame, std::optional<GifPalette>& l
 
 bool GifEncoder::encode(const Canvas& frame, unsigned delay) {
     // The first frame covers the screen; the ones after it hold what changed.
-    bool first = !pending_ && pages_ == 0;
+    bool first = !pending_ && frames_ == 0;
     Rect cleared = Rect::none();
     clearForTransparency(frame, cleared);
     std::size_t count = std::size_t(width_) * height_;
@@ -279,61 +197,27 @@ bool GifEncoder::encode(const Canvas& frame, unsigned delay) {
 
 bool GifEncoder::flush() {
     if (!pending_) return true;
-    Pending frame = std::move(*pending_);
-    pending_.reset();
+    const Pending& frame = *pending_;
     const GifPalette& table = frame.local ? *frame.local : shared_;
-    unsigned bits = table.frameBits();
-    Bitmap indexed = packedFrame(frame.rect.x1 - frame.rect.x0, frame.rect.y1 - frame.rect.y0, frame.indices, bits);
-    if (!indexed) return !(failed_ = true);
-    unsigned entries = 1u << bits;
-    if (frame.local) {
-        RGBQUAD* palette = FreeImage_GetPalette(indexed.get());
-        for (unsigned c = 0; c < entries; ++c)
-            palette[c] = c < table.colours.size()
-                             ? RGBQUAD{table.colours[c][0], table.colours[c][1], table.colours[c][2], 0}
-                             : RGBQUAD{0, 0, 0, 0};
-    } else {
-        setByte(indexed.get(), "NoLocalPalette", 1);
-    }
+    GifFrameToWrite out;
+    out.left = frame.rect.x0;
+    out.top = frame.rect.y0;
+    out.width = frame.rect.x1 - frame.rect.x0;
+    out.height = frame.rect.y1 - frame.rect.y0;
+    out.indices = frame.indices.data();
+    out.local = frame.local ? &*frame.local : nullptr;
     unsigned transparent = table.transparentIndex();
-    if (std::find(frame.indices.begin(), frame.indices.end(), transparent) != frame.indices.end()) {
-        BYTE alpha[256];
-        std::memset(alpha, 255, sizeof alpha);
-        alpha[transparent] = 0;
-        FreeImage_SetTransparencyTable(indexed.get(), alpha, static_cast<int>(entries));
-    }
-    // Every page carries the shared table: FreeImage keeps each page as a
-    // GIF of its own until the file is written, and a page that uses the
-    // table comes back at its bits only if that GIF holds it. Only the
-    // first page's is written.
-    setGlobalPalette(indexed.get(), shared_);
-    setShort(indexed.get(), "FrameLeft", frame.rect.x0);
-    setShort(indexed.get(), "FrameTop", frame.rect.y0);
-    // FreeImage writes hundredths of a second from milliseconds, dividing by 10.
-    setLong(indexed.get(), "FrameTime", static_cast<long>(frame.delay) * 10);
-    setByte(indexed.get(), "DisposalMethod", frame.disposal == GifDisposal::RestoreBackground ? 2 : 1);
-    if (pages_ == 0) {
-        // The screen and the loop come from the first page alone. Loop is
-        // one more than the NETSCAPE field, 0 for ever; 1 writes no loop
-        // block at all.
-        setShort(indexed.get(), "LogicalWidth", width_);
-        setShort(indexed.get(), "LogicalHeight", height_);
-        long loop = !loopCount_ ? 1 : *loopCount_ == 0 ? 0 : static_cast<long>(*loopCount_) + 1;
-        setLong(indexed.get(), "Loop", loop);
-    }
-    FreeImage_AppendPage(state_->multi, indexed.get());
-    if (FreeImage_GetPageCount(state_->multi) != ++pages_) failed_ = true;
-    return !failed_;
+    if (std::find(frame.indices.begin(), frame.indices.end(), transparent) != frame.indices.end())
+        out.transparentIndex = transparent;
+    out.delay = frame.delay;
+    out.disposal = frame.disposal;
+    writer_->add(out);
+    ++frames_;
+    pending_.reset();
+    return true;
 }
 
 std::vector<unsigned char> GifEncoder::finish() {
-    std::vector<unsigned char> bytes;
-    if (failed_ || !releaseHeld() || !flush() || pages_ == 0) return bytes;
-    Memory memory(FreeImage_OpenMemory(nullptr, 0));
-    BYTE* data = nullptr;
-    DWORD size = 0;
-    if (memory && FreeImage_SaveMultiBitmapToMemory(FIF_GIF, state_->multi, memory.get(), 0) &&
-        FreeImage_AcquireMemory(memory.get(), &data, &size))
-        bytes.assign(data, data + size);
-    return bytes;
+    if (failed_ || !releaseHeld() || !flush() || frames_ == 0) return {};
+    return writer_->finish();
 }

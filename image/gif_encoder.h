@@ -1,14 +1,12 @@
-// image/: the FreeImage boundary, one image checked, loaded, rescaled and
-// encoded.
+// image/: the FreeImage boundary, one image checked, loaded, rescaled and encoded.
 #pragma once
-// An animated (or transparent) GIF built frame by frame in memory by
-// FreeImage. The first frame's colours make the table the frames share;
-// a later frame carries a table of its own only when the shared one shows
-// it worse than the first frame is shown. Each frame stores only the pixels
-// whose picture changed and that the output does not already show as well
-// as the table could, so a still area is never drawn again, in other
-// colours; a frame that changes nothing is merged into the one before.
-#include <memory>
+// An animated (or transparent) GIF built frame by frame in memory. The
+// colours the first frames draw make the table the frames share; a later
+// frame carries a table of its own only when the shared one shows it worse
+// than the frames it was made from. Each frame stores only the pixels whose
+// picture changed and that the output does not already show as well as the
+// table could, so a still area is never drawn again, in other colours; a
+// frame that changes nothing is merged into the one before.
 #include <optional>
 #include <utility>
 #include <vector>
@@ -16,6 +14,7 @@
 #include "image/gif_check.h"
 #include "image/gif_palette.h"
 #include "image/gif_player.h"
+#include "image/gif_writer.h"
 
 // Two delays (hundredths of a second) as one frame that plays as long in a
 // browser, which plays 0 and 1 as 10; at most 65,535, as GIF stores it.
@@ -37,7 +36,7 @@ public:
 
     // The next frame as it must be shown, at the output's size, each pixel
     // opaque or transparent; delay in hundredths of a second. False when
-    // FreeImage fails (out of memory).
+    // FreeImage fails (out of memory) while choosing a frame's colours.
     bool add(const Canvas& frame, unsigned delay);
 
     // The encoded file; empty on failure.
@@ -64,8 +63,6 @@ private:
     bool reduceChanges(const Canvas& frame, std::optional<GifPalette>& local, unsigned& transparent);
     bool flush();
 
-    struct State;
-    std::unique_ptr<State> state_;
     unsigned width_, height_;
     std::optional<unsigned> loopCount_;
     std::size_t heldLimit_;
@@ -80,6 +77,7 @@ private:
     std::vector<std::uint8_t> changed_;  // one flag a pixel: its picture changed
     std::vector<std::uint8_t> indices_;  // one entry a pixel for the frame being reduced
     std::optional<Pending> pending_;
-    int pages_ = 0;
+    std::optional<GifWriter> writer_;  // made with the shared table
+    int frames_ = 0;
     bool failed_ = false;
 };

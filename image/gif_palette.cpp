@@ -1,6 +1,5 @@
-// image/: the FreeImage boundary, one image checked, loaded, rescaled and
-// encoded. Compiled without the Win32 macros, like every file that includes
-// FreeImage.h.
+// image/: the FreeImage boundary, one image checked, loaded, rescaled and encoded.
+// Compiled without the Win32 macros, like every file that includes FreeImage.h.
 #include "image/gif_palette.h"
 
 #include <FreeImage.h>
@@ -89,11 +88,6 @@ unsigned GifPalette::tableSize() const {
     unsigned size = 2;
     while (size < colours.size() + 1) size *= 2;
     return size;
-}
-
-unsigned GifPalette::frameBits() const {
-    unsigned size = tableSize();
-    return size <= 2 ? 1 : size <= 16 ? 4 : 8;
 }
 
 bool chooseColours(const Canvas& canvas, const std::vector<std::uint8_t>& wanted, GifPalette& palette,

@@ -1,5 +1,4 @@
-// image/: the FreeImage boundary, one image checked, loaded, rescaled and
-// encoded.
+// image/: the FreeImage boundary, one image checked, loaded, rescaled and encoded.
 #pragma once
 // The colour tables of a GIF output: how many entries a table needs, its
 // colours chosen exactly or by Wu's method (FreeImage), and each pixel put
@@ -20,9 +19,6 @@ struct GifPalette {
     // Entries as written: colours and the transparent one, rounded up to a
     // power of two from 2 to 256, as GIF stores a table.
     unsigned tableSize() const;
-    // Bits of a frame whose indices point into this table; FreeImage's GIF
-    // writer takes 1, 4 or 8, and writes a local table of 2, 16 or 256.
-    unsigned frameBits() const;
 };
 
 // Squared distance in RGB between two pixels (blue, green, red first).

@@ -6,15 +6,19 @@
 
 namespace {
 
-struct Clip {
-    unsigned x0, y0, x1, y1;  // the frame's part on the canvas, right and bottom exclusive
-};
+using Clip = CanvasArea;  // the frame's part on the canvas
 
 Clip clipped(const GifFrame& frame, const Canvas& canvas) {
     unsigned x0 = std::min(frame.left, canvas.width), y0 = std::min(frame.top, canvas.height);
     unsigned x1 = std::min(frame.left + frame.width, canvas.width);
     unsigned y1 = std::min(frame.top + frame.height, canvas.height);
     return {x0, y0, x1, y1};
+}
+
+CanvasArea joined(const CanvasArea& a, const CanvasArea& b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
 
 }  // namespace
@@ -30,8 +34,10 @@ GifPlayer::GifPlayer(const GifStructure& gif) : canvas_(gif.canvasWidth, gif.can
 const Canvas& GifPlayer::draw(const GifFrame& frame, const FrameIndices& decoded) {
     // The last frame's disposal, which browsers apply just before the next
     // frame is drawn: background is transparent, as every browser shows it.
-    if (hasLast_) {
+    change_ = CanvasArea();
+    if (hasLast_ && last_.disposal != GifDisposal::Leave) {
         Clip area = clipped(last_, canvas_);
+        change_ = area;
         if (last_.disposal == GifDisposal::RestoreBackground) {
             for (unsigned y = area.y0; y < area.y1; ++y)
                 std::memset(canvas_.at(area.x0, y), 0, std::size_t(area.x1 - area.x0) * 4);
@@ -47,6 +53,7 @@ const Canvas& GifPlayer::draw(const GifFrame& frame, const FrameIndices& decoded
     if (!decoded.indices) return canvas_;
 
     Clip area = clipped(frame, canvas_);
+    change_ = joined(change_, area);
     for (unsigned y = area.y0; y < area.y1; ++y) {
         const std::uint8_t* row = decoded.indices + std::ptrdiff_t(y - frame.top) * decoded.pitch;
         std::uint8_t* out = canvas_.at(area.x0, y);

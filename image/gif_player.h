@@ -23,6 +23,12 @@ struct Canvas {
     bool hasTransparency() const;
 };
 
+// A rectangle of the canvas, right and bottom exclusive.
+struct CanvasArea {
+    unsigned x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+};
+
 // One decoded frame: its colour indices, rows from the top, and its palette
 // of 256 entries (red, green, blue).
 struct FrameIndices {
@@ -40,7 +46,13 @@ public:
     // beyond the canvas are not drawn.
     const Canvas& draw(const GifFrame& frame, const FrameIndices& decoded);
 
+    // Where the last draw may have changed the canvas: the area the frame
+    // before it restored, and the frame's own; empty when nothing can have
+    // changed.
+    const CanvasArea& lastChange() const { return change_; }
+
 private:
+    CanvasArea change_;
     Canvas canvas_;
     Canvas beforeLast_;  // kept only while the last frame restores to previous
     GifFrame last_;

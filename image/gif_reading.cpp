@@ -30,7 +30,7 @@ Bitmap decodeFrame(const unsigned char* bytes, const GifStructure& gif, const Gi
 }  // namespace
 
 bool playGif(const unsigned char* bytes, const GifStructure& gif, std::size_t frameCount,
-             const std::function<bool(std::size_t, const Canvas&)>& shown) {
+             const std::function<bool(std::size_t, const Canvas&, const CanvasArea&)>& shown) {
     GifPlayer player(gif);
     std::vector<unsigned char> alone;
     std::uint8_t palette[256][3];
@@ -54,7 +54,8 @@ bool playGif(const unsigned char* bytes, const GifStructure& gif, std::size_t fr
             decoded.pitch = -static_cast<std::ptrdiff_t>(FreeImage_GetPitch(bitmap.get()));
             decoded.palette = palette;
         }
-        if (!shown(i, player.draw(frame, decoded))) break;
+        const Canvas& canvas = player.draw(frame, decoded);
+        if (!shown(i, canvas, player.lastChange())) break;
     }
     return true;
 }

@@ -9,7 +9,9 @@
 #include <cstring>
 
 #include "image/convert_image.h"
+#include "image/canvas_resize.h"
 #include "image/gif_encoder.h"
+#include "image/gif_writer.h"
 #include "rules/conversion_options.h"
 #include "support/gif_maker.h"
 #include "support/image_check.h"
@@ -134,11 +136,11 @@ std::vector<AnimationCase> animationCases() {
         part(60, 30, 40, 40, White, {{0, 0, 20, 20, Green}}, 1),
         part(20, 40, 40, 30, White, {{10, 0, 20, 20, Black}}, 1),
     }}, 60, 40, {}, true});
-    // Three colours at the source's own size: a table of 4 entries, 4-bit codes.
+    // Three colours at the source's own size: a table of 4 entries, 2-bit codes.
     cases.push_back({"three-colours-small-table", MadeGif{60, 40, 0u, {
         full(60, 40, White, {{10, 10, 20, 20, Red}}),
         part(30, 10, 20, 20, Blue, {}, 1),
-    }}, 60, 40, {}, true, 4, 4});
+    }}, 60, 40, {}, true, 4, 2});
     // Frames that draw what is already shown are merged into the frame
     // before; the merged frame plays as long as they did in a browser.
     cases.push_back({"unchanged-frames-merged", MadeGif{120, 80, 0u, {
@@ -355,5 +357,95 @@ TEST_F(GifAnimationTest, AFrameWhoseColoursTheSharedTableLacksCarriesItsOwn) {
         FrameDifference d = compare(asPlayed(*inputs[i]), played[i]);
         EXPECT_EQ(d.alphaMismatch, 0.0) << "frame " << i;
         EXPECT_LT(d.meanColour, 0.5) << "frame " << i;
+    }
+}
+
+TEST_F(GifAnimationTest, TheWriterStoresEveryIndexAtEveryTableSize) {
+    // Noise fills the LZW string table many times over (a clear code each
+    // time), a long run builds long strings; ImageMagick decodes them.
+    for (unsigned entries : {2u, 4u, 16u, 32u, 256u}) {
+        SCOPED_TRACE(entries);
+        GifPalette palette;
+        for (unsigned c = 0; c + 1 < entries; ++c)
+            palette.colours.push_back({static_cast<std::uint8_t>(c * 7), static_cast<std::uint8_t>(255 - c),
+                                       static_cast<std::uint8_t>(c * 3 + 1)});
+        ASSERT_EQ(palette.tableSize(), entries);
+        const unsigned width = 160, height = 120;
+        std::vector<std::uint8_t> indices(width * height);
+        std::uint32_t state = 2463534242u;
+        for (std::size_t i = 0; i < indices.size(); ++i) {
+            state ^= state << 13, state ^= state >> 17, state ^= state << 5;
+            indices[i] = i < indices.size() / 2 ? static_cast<std::uint8_t>(state % entries) : 1;
+        }
+        GifWriter writer(width, height, palette, std::nullopt);
+        GifFrameToWrite frame;
+        frame.width = width, frame.height = height, frame.indices = indices.data();
+        frame.transparentIndex = palette.transparentIndex();
+        writer.add(frame);
+        std::string output = out.unixPath("writer-" + std::to_string(entries) + ".gif");
+        writeBytes(output, writer.finish());
+        EXPECT_EQ(storedGif(output).globalEntries, entries);
+        std::vector<PlayedFrame> played = playedFrames(output);
+        ASSERT_EQ(played.size(), 1u);
+        std::size_t wrong = 0;
+        for (unsigned y = 0; y < height; ++y)
+            for (unsigned x = 0; x < width; ++x) {
+                unsigned index = indices[y * width + x];
+                const std::uint8_t* got = played[0].at(x, y);
+                if (index == palette.transparentIndex()) {
+                    wrong += got[3] != 0;
+                } else {
+                    const auto& bgr = palette.colours[index];
+                    wrong += got[3] != 255 || got[0] != bgr[2] || got[1] != bgr[1] || got[2] != bgr[0];
+                }
+            }
+        EXPECT_EQ(wrong, 0u);
+    }
+}
+
+TEST(CanvasResizeTest, AChangedPartResizedAloneMatchesTheWholeResized) {
+    struct Case {
+        unsigned width, height, toWidth, toHeight;
+        CanvasArea change;
+    } cases[] = {
+        {472, 298, 236, 149, {100, 60, 140, 90}},  // halved: the grid repeats every pixel
+        {472, 298, 236, 149, {0, 0, 12, 9}},       // at the corner
+        {300, 200, 120, 80, {290, 190, 300, 200}},  // 5 to 2, at the far edge
+        {101, 77, 37, 29, {40, 30, 50, 40}},        // no common step: the whole resized
+        {40, 30, 100, 75, {10, 10, 15, 12}},        // enlarged
+        {200, 100, 50, 90, {60, 20, 70, 30}},       // stretched, each axis its own
+        {200, 100, 100, 50, {20, 20, 20, 40}},      // nothing changed
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " to " + std::to_string(c.toWidth));
+        Canvas before(c.width, c.height);
+        std::uint32_t state = 88172645u;
+        for (std::size_t i = 0; i < before.pixels.size(); i += 4) {
+            state ^= state << 13, state ^= state >> 17, state ^= state << 5;
+            std::memcpy(&before.pixels[i], &state, 3);
+            before.pixels[i + 3] = (state >> 24) < 40 ? 0 : 255;  // some transparency
+        }
+        Canvas after = before;
+        for (unsigned y = c.change.y0; y < c.change.y1; ++y)
+            for (unsigned x = c.change.x0; x < c.change.x1; ++x) {
+                std::uint8_t* p = after.at(x, y);
+                p[0] = 255 - p[0], p[1] = static_cast<std::uint8_t>(x * 3), p[3] = 255;
+            }
+        Canvas partly = resizedForGif(before, c.toWidth, c.toHeight);
+        ASSERT_TRUE(resizeChangedPart(after, c.change, partly));
+        Canvas whole = resizedForGif(after, c.toWidth, c.toHeight);
+        ASSERT_EQ(partly.pixels.size(), whole.pixels.size());
+        // The part's filter weights are computed from other offsets, so a
+        // value may round one way where the whole's rounds the other; FreeImage
+        // rounds between its two passes, and dividing by opacity doubles it.
+        std::size_t differing = 0;
+        int most = 0;
+        for (std::size_t i = 0; i < whole.pixels.size(); ++i) {
+            int d = std::abs(int(partly.pixels[i]) - int(whole.pixels[i]));
+            differing += d != 0;
+            most = std::max(most, d);
+        }
+        EXPECT_LE(most, 2);
+        EXPECT_LT(differing * 100, whole.pixels.size()) << "values off by one or two";
     }
 }

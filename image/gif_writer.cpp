@@ -1,0 +1,202 @@
+// image/: the FreeImage boundary, one image checked, loaded, rescaled and encoded.
+#include "image/gif_writer.h"
+
+#include <algorithm>
+
+namespace {
+
+void put16(std::vector<unsigned char>& out, unsigned value) {
+    out.push_back(static_cast<unsigned char>(value & 0xFF));
+    out.push_back(static_cast<unsigned char>((value >> 8) & 0xFF));
+}
+
+// log2 of a table's size: the size field of a table is one less.
+unsigned tableBits(const GifPalette& palette) {
+    unsigned bits = 1;
+    while ((1u << bits) < palette.tableSize()) ++bits;
+    return bits;
+}
+
+// The table, padded with black to its size; colours kept blue, green, red.
+void putTable(std::vector<unsigned char>& out, const GifPalette& palette) {
+    for (unsigned c = 0; c < palette.tableSize(); ++c) {
+        if (c < palette.colours.size()) {
+            const auto& colour = palette.colours[c];
+            out.insert(out.end(), {colour[2], colour[1], colour[0]});
+        } else {
+            out.insert(out.end(), {0, 0, 0});
+        }
+    }
+}
+
+constexpr unsigned kMostCodes = 4096;  // 12-bit codes, as GIF allows
+
+// The string table of the LZW encoder: (prefix code, next index) -> code,
+// open addressing. A generation number stamps each entry, so that clearing
+// the table between frames and at a clear code costs nothing.
+class StringTable {
+public:
+    StringTable() : slots_(kSlots) {}
+    void clear() { ++generation_; }
+    // The code of prefix + index, or -1 with `slot` set for an insert.
+    int find(unsigned prefix, unsigned index, std::size_t& slot) const {
+        std::uint32_t key = prefix << 8 | index;
+        slot = (key * 2654435761u) >> (32 - kSlotBits);
+        while (slots_[slot].generation == generation_) {
+            if (slots_[slot].key == key) return slots_[slot].code;
+            slot = (slot + 1) & (kSlots - 1);
+        }
+        return -1;
+    }
+    void insert(std::size_t slot, unsigned prefix, unsigned index, unsigned code) {
+        slots_[slot] = Slot{prefix << 8 | index, static_cast<std::uint16_t>(code), generation_};
+    }
+
+private:
+    static constexpr unsigned kSlotBits = 13;  // twice the codes: short probes
+    static constexpr std::size_t kSlots = std::size_t(1) << kSlotBits;
+    struct Slot {
+        std::uint32_t key = 0;
+        std::uint16_t code = 0;
+        std::uint32_t generation = 0;
+    };
+    std::vector<Slot> slots_;
+    std::uint32_t generation_ = 1;
+};
+
+class CodeStream {
+public:
+    CodeStream(unsigned codeSize, std::vector<unsigned char>& bytes) : codeSize_(codeSize), bytes_(bytes) { reset(); }
+    unsigned clearCode() const { return 1u << codeSize_; }
+    unsigned endCode() const { return clearCode() + 1; }
+    // Writes a code at the current width; the width grows once the next
+    // code to be added no longer fits, as every GIF decoder expects.
+    void put(unsigned code) {
+        bits_ |= std::uint32_t(code) << count_;
+        count_ += width_;
+        while (count_ >= 8) {
+            bytes_.push_back(static_cast<unsigned char>(bits_ & 0xFF));
+            bits_ >>= 8;
+            count_ -= 8;
+        }
+        if (next_ >= (1u << width_) && width_ < 12) ++width_;
+    }
+    // Adds the next code; false when the table is full and must be cleared.
+    bool grow() {
+        if (next_ >= kMostCodes - 1) return false;
+        ++next_;
+        return true;
+    }
+    unsigned next() const { return next_; }
+    void reset() {
+        width_ = codeSize_ + 1;
+        next_ = endCode() + 1;
+    }
+    void flush() {
+        if (count_ > 0) bytes_.push_back(static_cast<unsigned char>(bits_ & 0xFF));
+        bits_ = 0;
+        count_ = 0;
+    }
+
+private:
+    unsigned codeSize_, width_ = 0, next_ = 0;
+    std::uint32_t bits_ = 0;
+    unsigned count_ = 0;
+    std::vector<unsigned char>& bytes_;
+};
+
+}  // namespace
+
+void writeLzwData(const std::uint8_t* indices, std::size_t count, unsigned codeSize, std::vector<unsigned char>& out) {
+    std::vector<unsigned char> codes;
+    codes.reserve(count / 2 + 16);
+    CodeStream stream(codeSize, codes);
+    StringTable table;
+    stream.put(stream.clearCode());
+    if (count > 0) {
+        unsigned prefix = indices[0];
+        for (std::size_t i = 1; i < count; ++i) {
+            unsigned index = indices[i];
+            std::size_t slot = 0;
+            int code = table.find(prefix, index, slot);
+            if (code >= 0) {
+                prefix = static_cast<unsigned>(code);
+                continue;
+            }
+            stream.put(prefix);
+            unsigned added = stream.next();
+            if (stream.grow()) {
+                table.insert(slot, prefix, index, added);
+            } else {
+                stream.put(stream.clearCode());
+                stream.reset();
+                table.clear();
+            }
+            prefix = index;
+        }
+        stream.put(prefix);
+    }
+    stream.put(stream.endCode());
+    stream.flush();
+    out.push_back(static_cast<unsigned char>(codeSize));
+    for (std::size_t i = 0; i < codes.size(); i += 255) {
+        std::size_t n = std::min<std::size_t>(255, codes.size() - i);
+        out.push_back(static_cast<unsigned char>(n));
+        out.insert(out.end(), codes.begin() + static_cast<std::ptrdiff_t>(i),
+                   codes.begin() + static_cast<std::ptrdiff_t>(i + n));
+    }
+    out.push_back(0);
+}
+
+GifWriter::GifWriter(unsigned width, unsigned height, const GifPalette& global, std::optional<unsigned> loopCount)
+    : globalBits_(tableBits(global)) {
+    const char* signature = "GIF89a";
+    bytes_.assign(signature, signature + 6);
+    put16(bytes_, width);
+    put16(bytes_, height);
+    // A global table; colour resolution 8 bits; no background colour or aspect.
+    bytes_.push_back(static_cast<unsigned char>(0x80 | 0x70 | (globalBits_ - 1)));
+    bytes_.insert(bytes_.end(), {0, 0});
+    putTable(bytes_, global);
+    if (loopCount) {
+        const char* id = "NETSCAPE2.0";
+        bytes_.insert(bytes_.end(), {0x21, 0xFF, 11});
+        bytes_.insert(bytes_.end(), id, id + 11);
+        bytes_.insert(bytes_.end(), {3, 1});
+        put16(bytes_, std::min(*loopCount, 65535u));
+        bytes_.push_back(0);
+    }
+}
+
+void GifWriter::add(const GifFrameToWrite& frame) {
+    unsigned disposal = frame.disposal == GifDisposal::RestoreBackground ? 2
+                        : frame.disposal == GifDisposal::RestorePrevious ? 3
+                                                                         : 1;
+    bytes_.insert(bytes_.end(), {0x21, 0xF9, 4});
+    bytes_.push_back(static_cast<unsigned char>(disposal << 2 | (frame.transparentIndex ? 1 : 0)));
+    put16(bytes_, std::min(frame.delay, 65535u));
+    bytes_.push_back(static_cast<unsigned char>(frame.transparentIndex.value_or(0)));
+    bytes_.push_back(0);
+
+    bytes_.push_back(0x2C);
+    put16(bytes_, frame.left);
+    put16(bytes_, frame.top);
+    put16(bytes_, frame.width);
+    put16(bytes_, frame.height);
+    unsigned bits = 0;
+    if (frame.local) {
+        bits = tableBits(*frame.local);
+        bytes_.push_back(static_cast<unsigned char>(0x80 | (bits - 1)));
+        putTable(bytes_, *frame.local);
+    } else {
+        bytes_.push_back(0);
+        bits = globalBits_;
+    }
+    // GIF's smallest code size is 2, even for a table of two entries.
+    writeLzwData(frame.indices, std::size_t(frame.width) * frame.height, std::max(bits, 2u), bytes_);
+}
+
+std::vector<unsigned char> GifWriter::finish() {
+    bytes_.push_back(0x3B);
+    return std::move(bytes_);
+}
