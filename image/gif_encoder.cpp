@@ -42,17 +42,23 @@ bool GifEncoder::add(const Canvas& frame, unsigned delay) {
     if (sharedReady_) return encode(frame, delay);
     // The table the frames share is made from what the first frames draw:
     // the first frame whole, then each one's changes. They wait, up to a
-    // bounded number of pixels, until it is made.
+    // bounded number of pixels, until it is made; the frame that reaches
+    // the bound is not kept, and a frame larger than the bound is sampled
+    // at every n-th pixel, so the sample stays within twice the bound.
     const Canvas* before = held_.empty() ? nullptr : &held_.back().first;
     std::size_t count = std::size_t(width_) * height_;
-    for (std::size_t i = 0; i < count; ++i) {
+    std::size_t stride = std::max<std::size_t>(1, (count + heldLimit_ - 1) / heldLimit_);
+    for (std::size_t i = 0; i < count; i += stride) {
         const std::uint8_t* pixel = &frame.pixels[i * 4];
         if (pixel[3] != 0 && (!before || std::memcmp(pixel, &before->pixels[i * 4], 4) != 0))
             sample_.insert(sample_.end(), pixel, pixel + 4);
     }
-    held_.emplace_back(frame, delay);
-    heldPixels_ += count;
-    return heldPixels_ < heldLimit_ || releaseHeld();
+    if (heldPixels_ + count < heldLimit_) {
+        held_.emplace_back(frame, delay);
+        heldPixels_ += count;
+        return true;
+    }
+    return releaseHeld() && encode(frame, delay);
 }
 
 bool GifEncoder::releaseHeld() {

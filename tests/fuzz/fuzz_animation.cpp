@@ -1,7 +1,7 @@
 // libFuzzer target: one GIF from bytes through the animated road (every
-// frame's checks, the drawing on the canvas, the resize and the encoding of
-// many frames) and the first frame laid over white for a JPEG. Built by
-// scripts/fuzz.
+// frame's checks, the drawing on the canvas, the resize of what changed, the
+// shared and own colour tables, the merging and the LZW writer) and the
+// first frame laid over white for a JPEG. Built by scripts/fuzz.
 #include <FreeImage.h>
 #include <unistd.h>
 
@@ -18,12 +18,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // Small canvases and up to four frames keep a run to milliseconds, so that the
-    // fuzzer spends its time on the frames' contents: a big canvas only
-    // costs memory, the checks' bounds are tested elsewhere, and FreeImage's
-    // GIF writer clears 12 MB of tables for every frame it encodes.
+    // Small canvases and few frames keep a run to a millisecond or two, so
+    // that the fuzzer spends its time on the frames' contents: a big canvas
+    // only costs memory, the checks' bounds are tested elsewhere, and
+    // FreeImage clears a 4 MB table to decode each frame.
     std::optional<GifStructure> gif = readGifStructure(data, size);
-    if (!gif || std::size_t(gif->canvasWidth) * gif->canvasHeight > 256 * 256 || gif->frames.size() > 4) return 0;
+    if (!gif || std::size_t(gif->canvasWidth) * gif->canvasHeight > 256 * 256 || gif->frames.size() > 8) return 0;
     static const std::string output = "/dev/shm/pixmere-fuzz-animation-" + std::to_string(getpid());
     // The last byte picks the output kind and a width that shrinks or enlarges.
     bool toJpeg = size > 0 && (data[size - 1] & 1);
