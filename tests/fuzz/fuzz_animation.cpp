@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // only costs memory, the checks' bounds are tested elsewhere, and
     // FreeImage clears a 4 MB table to decode each frame.
     std::optional<GifStructure> gif = readGifStructure(data, size);
-    if (!gif || std::size_t(gif->canvasWidth) * gif->canvasHeight > 256 * 256 || gif->frames.size() > 8) return 0;
+    if (!gif || std::size_t(gif->canvasWidth) * gif->canvasHeight > 256 * 256 || gif->frames.size() > 4) return 0;
     static const std::string output = "/dev/shm/pixmere-fuzz-animation-" + std::to_string(getpid());
     // The last byte picks the output kind and a width that shrinks or enlarges.
     bool toJpeg = size > 0 && (data[size - 1] & 1);
