@@ -10,18 +10,15 @@
 
 namespace {
 
-// The area of the canvas as a FreeImage bitmap, rows shared, not copied.
-Bitmap fromCanvas(const Canvas& canvas, const CanvasArea& area) {
-    const BYTE* first = canvas.pixels.data() + (std::size_t(area.y0) * canvas.width + area.x0) * 4;
-    return Bitmap(FreeImage_ConvertFromRawBits(const_cast<BYTE*>(first), area.x1 - area.x0, area.y1 - area.y0,
+Bitmap fromCanvas(const Canvas& canvas) {
+    return Bitmap(FreeImage_ConvertFromRawBits(const_cast<BYTE*>(canvas.pixels.data()), canvas.width, canvas.height,
                                                canvas.width * 4, 32, FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK,
                                                FI_RGBA_BLUE_MASK, TRUE));
 }
-Bitmap fromCanvas(const Canvas& canvas) { return fromCanvas(canvas, CanvasArea{0, 0, canvas.width, canvas.height}); }
 
 // A played canvas's alpha is 0 or 255, so weighting by opacity is clearing
 // the colour of its transparent pixels; the rescale then averages colours
-// weighted by opacity.
+// weighted by opacity. Only `area` of the canvas is rescaled.
 Bitmap rescaledByOpacity(const Canvas& canvas, const CanvasArea& area, unsigned width, unsigned height) {
     Canvas weighted(area.x1 - area.x0, area.y1 - area.y0);
     for (unsigned y = area.y0; y < area.y1; ++y) {

@@ -21,21 +21,12 @@ unsigned mergedDelay(unsigned first, unsigned second) {
     return std::min(played(first) + played(second), 65535u);
 }
 
-void GifEncoder::Rect::include(unsigned x, unsigned y) {
-    x0 = std::min(x0, x);
-    y0 = std::min(y0, y);
-    x1 = std::max(x1, x + 1);
-    y1 = std::max(y1, y + 1);
-}
-
 unsigned GifEncoder::Pending::transparentIndex(const GifPalette& shared) const {
     return local ? local->transparentIndex() : shared.transparentIndex();
 }
 
 GifEncoder::GifEncoder(unsigned width, unsigned height, std::optional<unsigned> loopCount, std::size_t heldPixels)
     : width_(width), height_(height), loopCount_(loopCount), heldLimit_(heldPixels), shown_(width, height) {}
-
-GifEncoder::~GifEncoder() = default;
 
 bool GifEncoder::add(const Canvas& frame, unsigned delay) {
     if (failed_ || frame.width != width_ || frame.height != height_) return false;
@@ -65,11 +56,11 @@ bool GifEncoder::releaseHeld() {
     if (sharedReady_) return true;
     sharedReady_ = true;
     std::size_t count = sample_.size() / 4;
-    Canvas sample(static_cast<unsigned>(std::min<std::size_t>(std::max<std::size_t>(count, 1), 1024)), 1);
-    sample.height = static_cast<unsigned>((count + sample.width - 1) / sample.width);
+    Canvas sample;  // one row: only its pixels count, not their places
+    sample.width = static_cast<unsigned>(count);
+    sample.height = 1;
     sample.pixels = std::move(sample_);
-    sample.pixels.resize(std::size_t(sample.width) * sample.height * 4, 0);  // the tail undrawn
-    std::vector<std::uint8_t> indices(std::size_t(sample.width) * sample.height);
+    std::vector<std::uint8_t> indices(count);
     if (!chooseColours(sample, {}, shared_, indices)) return !(failed_ = true);
     double error = 0;
     for (std::size_t i = 0; i < count; ++i)
@@ -84,8 +75,8 @@ bool GifEncoder::releaseHeld() {
     return true;
 }
 
-void GifEncoder::clearForTransparency(const Canvas& frame, Rect& cleared) {
-    Rect clear = Rect::none();
+void GifEncoder::clearForTransparency(const Canvas& frame, CanvasArea& cleared) {
+    CanvasArea clear;
     for (unsigned y = 0; y < height_; ++y)
         for (unsigned x = 0; x < width_; ++x)
             if (shown_.at(x, y)[3] != 0 && frame.at(x, y)[3] == 0) clear.include(x, y);
@@ -93,8 +84,7 @@ void GifEncoder::clearForTransparency(const Canvas& frame, Rect& cleared) {
     // A pixel that turns transparent cannot be drawn over what is shown:
     // the frame before clears its rectangle, grown to cover such pixels.
     Pending& last = *pending_;
-    Rect grown{std::min(clear.x0, last.rect.x0), std::min(clear.y0, last.rect.y0), std::max(clear.x1, last.rect.x1),
-               std::max(clear.y1, last.rect.y1)};
+    CanvasArea grown = joined(clear, last.rect);
     unsigned grownWidth = grown.x1 - grown.x0, lastWidth = last.rect.x1 - last.rect.x0;
     std::vector<std::uint8_t> indices(std::size_t(grownWidth) * (grown.y1 - grown.y0),
                                       static_cast<std::uint8_t>(last.transparentIndex(shared_)));
@@ -146,7 +136,7 @@ bool GifEncoder::reduceChanges(const Canvas& frame, std::optional<GifPalette>& l
 bool GifEncoder::encode(const Canvas& frame, unsigned delay) {
     // The first frame covers the screen; the ones after it hold what changed.
     bool first = !pending_ && frames_ == 0;
-    Rect cleared = Rect::none();
+    CanvasArea cleared;
     clearForTransparency(frame, cleared);
     std::size_t count = std::size_t(width_) * height_;
     changed_.assign(count, 0);
@@ -162,7 +152,7 @@ bool GifEncoder::encode(const Canvas& frame, unsigned delay) {
     if (anyChange && !reduceChanges(frame, local, transparent)) return false;
     meant_.pixels = frame.pixels;
 
-    Rect drawn = first ? Rect{0, 0, width_, height_} : Rect::none();
+    CanvasArea drawn = first ? CanvasArea{0, 0, width_, height_} : CanvasArea();
     if (anyChange && !first)
         for (unsigned y = 0; y < height_; ++y)
             for (unsigned x = 0; x < width_; ++x) {
@@ -179,7 +169,7 @@ bool GifEncoder::encode(const Canvas& frame, unsigned delay) {
         // Only the clearing the frame before does: one undrawn pixel holds its
         // time.
         pending_ = Pending{
-            Rect{0, 0, 1, 1}, {static_cast<std::uint8_t>(transparent)}, std::nullopt, delay, GifDisposal::Leave};
+            CanvasArea{0, 0, 1, 1}, {static_cast<std::uint8_t>(transparent)}, std::nullopt, delay, GifDisposal::Leave};
         return true;
     }
     unsigned drawnWidth = drawn.x1 - drawn.x0;

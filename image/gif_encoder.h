@@ -30,7 +30,6 @@ public:
     // heldPixels bounds the frames the shared table is made from.
     GifEncoder(unsigned width, unsigned height, std::optional<unsigned> loopCount,
                std::size_t heldPixels = kGifHeldPixels);
-    ~GifEncoder();
     GifEncoder(const GifEncoder&) = delete;
     GifEncoder& operator=(const GifEncoder&) = delete;
 
@@ -43,14 +42,8 @@ public:
     std::vector<unsigned char> finish();
 
 private:
-    struct Rect {
-        unsigned x0 = 0, y0 = 0, x1 = 0, y1 = 0;             // right and bottom exclusive
-        static Rect none() { return Rect{~0u, ~0u, 0, 0}; }  // grows from nothing by include()
-        bool empty() const { return x0 >= x1 || y0 >= y1; }
-        void include(unsigned x, unsigned y);
-    };
     struct Pending {
-        Rect rect;
+        CanvasArea rect;
         std::vector<std::uint8_t> indices;  // the rectangle's, rows from the top
         std::optional<GifPalette> local;    // none: the shared table
         unsigned delay = 0;
@@ -59,7 +52,7 @@ private:
     };
     bool releaseHeld();
     bool encode(const Canvas& frame, unsigned delay);
-    void clearForTransparency(const Canvas& frame, Rect& cleared);
+    void clearForTransparency(const Canvas& frame, CanvasArea& cleared);
     bool reduceChanges(const Canvas& frame, std::optional<GifPalette>& local, unsigned& transparent);
     bool flush();
 

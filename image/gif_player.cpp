@@ -6,22 +6,23 @@
 
 namespace {
 
-using Clip = CanvasArea;  // the frame's part on the canvas
-
-Clip clipped(const GifFrame& frame, const Canvas& canvas) {
+// The frame's part on the canvas.
+CanvasArea clipped(const GifFrame& frame, const Canvas& canvas) {
     unsigned x0 = std::min(frame.left, canvas.width), y0 = std::min(frame.top, canvas.height);
     unsigned x1 = std::min(frame.left + frame.width, canvas.width);
     unsigned y1 = std::min(frame.top + frame.height, canvas.height);
     return {x0, y0, x1, y1};
 }
 
+}  // namespace
+
+void CanvasArea::include(unsigned x, unsigned y) { *this = joined(*this, CanvasArea{x, y, x + 1, y + 1}); }
+
 CanvasArea joined(const CanvasArea& a, const CanvasArea& b) {
     if (a.empty()) return b;
     if (b.empty()) return a;
     return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
-
-}  // namespace
 
 bool Canvas::hasTransparency() const {
     for (std::size_t i = 3; i < pixels.size(); i += 4)
@@ -36,7 +37,7 @@ const Canvas& GifPlayer::draw(const GifFrame& frame, const FrameIndices& decoded
     // frame is drawn: background is transparent, as every browser shows it.
     change_ = CanvasArea();
     if (hasLast_ && last_.disposal != GifDisposal::Leave) {
-        Clip area = clipped(last_, canvas_);
+        CanvasArea area = clipped(last_, canvas_);
         change_ = area;
         if (last_.disposal == GifDisposal::RestoreBackground) {
             for (unsigned y = area.y0; y < area.y1; ++y)
@@ -52,7 +53,7 @@ const Canvas& GifPlayer::draw(const GifFrame& frame, const FrameIndices& decoded
     hasLast_ = true;
     if (!decoded.indices) return canvas_;
 
-    Clip area = clipped(frame, canvas_);
+    CanvasArea area = clipped(frame, canvas_);
     change_ = joined(change_, area);
     for (unsigned y = area.y0; y < area.y1; ++y) {
         const std::uint8_t* row = decoded.indices + std::ptrdiff_t(y - frame.top) * decoded.pitch;

@@ -27,7 +27,12 @@ struct Canvas {
 struct CanvasArea {
     unsigned x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     bool empty() const { return x0 >= x1 || y0 >= y1; }
+    // Grows to hold the pixel (x, y); an empty area becomes that pixel.
+    void include(unsigned x, unsigned y);
 };
+
+// The smallest area that holds both.
+CanvasArea joined(const CanvasArea& a, const CanvasArea& b);
 
 // One decoded frame: its colour indices, rows from the top, and its palette
 // of 256 entries (red, green, blue).
