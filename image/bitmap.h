@@ -1,7 +1,7 @@
 // image/: the FreeImage boundary, one image checked, loaded, rescaled and encoded.
 #pragma once
-// A FreeImage bitmap that unloads itself, and a memory stream that closes
-// itself.
+// A FreeImage bitmap that unloads itself, a memory stream that closes
+// itself, and a metadata tag that deletes itself.
 #include <FreeImage.h>
 
 #include <memory>
@@ -15,3 +15,8 @@ struct MemoryCloser {
     void operator()(FIMEMORY* memory) const { FreeImage_CloseMemory(memory); }
 };
 using Memory = std::unique_ptr<FIMEMORY, MemoryCloser>;
+
+struct TagDeleter {
+    void operator()(FITAG* tag) const { FreeImage_DeleteTag(tag); }
+};
+using Tag = std::unique_ptr<FITAG, TagDeleter>;

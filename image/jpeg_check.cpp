@@ -4,40 +4,12 @@
 #include <cstring>
 #include <set>
 
+#include "image/tiff_bytes.h"
+
 namespace {
 
-class TiffReader {
-public:
-    TiffReader(const unsigned char* data, std::size_t size, bool bigEndian)
-        : data_(data), size_(size), bigEndian_(bigEndian) {}
-
-    bool fits(std::uint64_t offset, std::uint64_t length) const {
-        return offset <= size_ && length <= size_ - offset;
-    }
-    std::uint32_t u16(std::size_t offset) const {
-        const unsigned char* p = data_ + offset;
-        return bigEndian_ ? (p[0] << 8) | p[1] : (p[1] << 8) | p[0];
-    }
-    std::uint32_t u32(std::size_t offset) const {
-        const unsigned char* p = data_ + offset;
-        return bigEndian_ ? (std::uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]
-                          : (std::uint32_t(p[3]) << 24) | (p[2] << 16) | (p[1] << 8) | p[0];
-    }
-
-private:
-    const unsigned char* data_;
-    std::size_t size_;
-    bool bigEndian_;
-};
-
-// Bytes per value of the TIFF field types; 0 for a type no reader knows.
-std::uint64_t typeSize(std::uint32_t type) {
-    static const std::uint64_t sizes[] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4};
-    return type < sizeof(sizes) / sizeof(sizes[0]) ? sizes[type] : 0;
-}
-
 bool isSubIfdTag(std::uint32_t tag) {
-    return tag == 0x8769 /* Exif */ || tag == 0x8825 /* GPS */ || tag == 0xA005 /* Interoperability */;
+    return tag == tiff_tag::kExifIfd || tag == tiff_tag::kGpsIfd || tag == tiff_tag::kInteroperabilityIfd;
 }
 
 constexpr int kMaxIfds = 64;
@@ -54,7 +26,7 @@ bool soundIfd(const TiffReader& tiff, std::uint32_t offset, std::set<std::uint32
     for (std::uint64_t i = 0; i < count; ++i) {
         std::size_t entry = static_cast<std::size_t>(entries + i * 12);
         std::uint32_t tag = tiff.u16(entry);
-        std::uint64_t unit = typeSize(tiff.u16(entry + 2));
+        std::uint64_t unit = tiffTypeSize(tiff.u16(entry + 2));
         std::uint64_t values = tiff.u32(entry + 4);
         if (unit == 0) return false;
         std::uint64_t length = unit * values;  // both below 2^32: no overflow in 64 bits
@@ -101,13 +73,9 @@ bool acceptableFrame(const unsigned char* segment, std::size_t length) {
 }  // namespace
 
 bool isSoundExif(const unsigned char* data, std::size_t size) {
-    if (size < 8) return false;
     bool bigEndian;
-    if (data[0] == 'I' && data[1] == 'I') bigEndian = false;
-    else if (data[0] == 'M' && data[1] == 'M') bigEndian = true;
-    else return false;
+    if (!tiffByteOrder(data, size, bigEndian)) return false;
     TiffReader tiff(data, size, bigEndian);
-    if (tiff.u16(2) != 42) return false;
     std::set<std::uint32_t> seen;
     return soundIfdChain(tiff, tiff.u32(4), seen) && !seen.empty();
 }

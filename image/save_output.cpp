@@ -33,6 +33,7 @@ bool saveImage(ImageKind kind, FIBITMAP* source, FIBITMAP* rescaled, const std::
         saved = reduced && FreeImage_SaveToMemory(FIF_GIF, reduced.get(), encoded.get(), GIF_DEFAULT);
     } else {
         carryProfile(source, rescaled);
+        carryDescription(rescaled);
         saved = FreeImage_SaveToMemory(FIF_JPEG, rescaled, encoded.get(), jpegQualityFlag(qualityLevel));
     }
     BYTE* bytes = nullptr;

@@ -9,6 +9,12 @@
 // apply it and the EXIF orientation themselves.
 void carryProfile(FIBITMAP* source, FIBITMAP* rescaled);
 
+// The EXIF block the rescaled image carries from its source (FreeImage's
+// JPEG writer writes it as it was loaded) made the copy's own: its
+// description kept, the preview and the MakerNote left out, its size set
+// (exifForResizedCopy).
+void carryDescription(FIBITMAP* rescaled);
+
 // The rescaled image as a 24-bit picture in sRGB, turned and flipped as
 // viewers show the source: what a GIF, which holds neither a profile nor an
 // orientation, must show. A profile that does not fit is ignored. Null

@@ -3,6 +3,7 @@
 #include <FreeImage.h>
 
 #include <cstdio>
+#include <vector>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -25,6 +26,18 @@ std::string shellQuoted(const std::string& text) {
 }
 
 }  // namespace
+
+std::vector<std::string> metadataWarnings(const std::string& unixPath) {
+    std::string file = shellQuoted(unixPath);
+    std::string output =
+        commandOutput("(command -v exiftool >/dev/null || echo 'no exiftool'; command -v exiv2 >/dev/null || "
+                      "echo 'no exiv2'; exiftool -validate -warning -a -s3 " + file + " 2>&1; exiv2 -q -pa " + file +
+                      " 2>&1 >/dev/null) | grep -Ev '^[0-9]+ (minor )?[Ww]arnings?|^OK$' | sort");
+    std::vector<std::string> lines;
+    std::istringstream stream(output);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    return lines;
+}
 
 DecodedImage identifyImage(const std::string& unixPath) {
     // -regard-warnings turns a damaged stream into a failure; "[0]" reads the

@@ -2,6 +2,7 @@
 // Making test images and decoding outputs again, independently of the code
 // under test where it matters (ImageMagick reads kind, size and quality).
 #include <string>
+#include <vector>
 
 struct DecodedImage {
     std::string kind;  // "JPEG", "GIF", ... as ImageMagick names it; empty when unreadable
@@ -17,3 +18,7 @@ DecodedImage identifyImage(const std::string& unixPath);
 // Writes a colourful test picture of the given size ("jpg" or "gif" by the
 // path's extension) with FreeImage.
 void writeTestImage(const std::string& unixPath, unsigned width, unsigned height);
+
+// What exiftool (-validate) and exiv2 warn about a file's metadata, one
+// line each, sorted; a tool that cannot be run gives the line "no <tool>".
+std::vector<std::string> metadataWarnings(const std::string& unixPath);

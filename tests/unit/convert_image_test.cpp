@@ -2,11 +2,13 @@
 // decoded again with ImageMagick.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "rules/conversion_options.h"
 #include "image/convert_image.h"
 #include "image/jpeg_check.h"
+#include "support/exif_description.h"
 #include "support/gif_maker.h"
 #include "support/image_check.h"
 #include "support/reference_conversion.h"
@@ -160,9 +162,10 @@ TEST_F(ConvertImageTest, GreyscaleJpegsBecomeGreyGifsAndStayGreyscaleJpegs) {
 
 TEST_F(ConvertImageTest, ValidFilesConvertExactlyAsBareFreeImageDoes) {
     // The structure checks in front of FreeImage must not change any valid
-    // file's output: byte for byte, or pixel for pixel where a malformed EXIF
-    // block was left out. A GIF whose first frame shows transparency is shown
-    // as it plays instead, laid over white (gif_animation_test).
+    // file's pixels, and a photo's EXIF block must carry its description as
+    // the copy's own (a malformed one is left out). A GIF whose first frame
+    // shows transparency is shown as it plays instead, laid over white
+    // (gif_animation_test).
     conversionOptions.keepAspectRatio = 0;
     conversionOptions.outputFormat = Jpeg;
     int compared = 0;
@@ -183,13 +186,40 @@ TEST_F(ConvertImageTest, ValidFilesConvertExactlyAsBareFreeImageDoes) {
         if (!expected || !converted) continue;
         ++compared;
         std::vector<unsigned char> bytes = readBytes(testdataPath("good/" + name));
+        EXPECT_TRUE(samePixels(reference.unixPath(output), ours.unixPath(output)));
         bool exifCut = !isGif && !checkJpeg(bytes.data(), bytes.size()).unsoundExif.empty();
-        if (exifCut)
-            EXPECT_TRUE(samePixels(reference.unixPath(output), ours.unixPath(output)));
+        ExifDescription copy = readExifDescription(readBytes(ours.unixPath(output)));
+        if (exifCut || isGif)
+            EXPECT_TRUE(copy.block.empty());
         else
-            EXPECT_EQ(readBytes(reference.unixPath(output)), readBytes(ours.unixPath(output)));
+            EXPECT_EQ(descriptionFaults(readExifDescription(bytes), copy, 50, 40), std::vector<std::string>{});
     }
     EXPECT_GT(compared, 40) << "the corpus should hold dozens of valid images";
+}
+
+TEST_F(ConvertImageTest, ResizedPhotosKeepTheirDescriptionWithNoNewWarnings) {
+    // Camera and phone photos with previews and MakerNotes, and orientations:
+    // the copy at 320 pixels carries what describes the picture, read back
+    // by exiftool and exiv2 with no warning its source did not give.
+    conversionOptions.outputFormat = Jpeg;
+    const char* photos[] = {"camera-canon-eos6d.jpg", "camera-iphone6plus-orientation6.jpg", "camera-nikon-e995.jpg",
+                            "bug143608-comment.jpg", "xmp_test.jpg", "rotation-5.jpg", "rotation-8.jpg"};
+    for (const char* name : photos) {
+        SCOPED_TRACE(name);
+        std::string source = testdataPath(std::string("good/") + name);
+        copyFile(source, folder.unixPath(name));
+        TestFolder out("described");
+        ASSERT_TRUE(convertImage(1, 320, folder.windowsPath(name), out.windowsPath(name)));
+        std::string copy = out.unixPath(name);
+        DecodedImage image = identifyImage(copy);
+        ExifDescription described = readExifDescription(readBytes(copy));
+        ASSERT_FALSE(described.block.empty());
+        EXPECT_EQ(descriptionFaults(readExifDescription(readBytes(source)), described, image.width, image.height),
+                  std::vector<std::string>{});
+        std::vector<std::string> before = metadataWarnings(source);
+        for (const std::string& warning : metadataWarnings(copy))
+            EXPECT_NE(std::find(before.begin(), before.end(), warning), before.end()) << warning;
+    }
 }
 
 TEST_F(ConvertImageTest, HostileInputsAreRefusedBeforeFreeImageDecodes) {

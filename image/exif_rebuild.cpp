@@ -1,0 +1,270 @@
+// image/: the FreeImage boundary, one image checked, loaded, rescaled and encoded.
+#include "image/exif_rebuild.h"
+
+#include <optional>
+
+#include "image/jpeg_check.h"
+#include "image/tiff_bytes.h"
+
+namespace {
+
+struct Entry {
+    std::uint32_t tag;
+    std::uint32_t type;
+    std::uint32_t count;
+    std::size_t at;                    // where the entry starts in the source
+    std::vector<unsigned char> value;  // its bytes in the source's order, count x type size
+};
+
+using Ifd = std::vector<Entry>;
+
+// The four IFDs a photo's description lives in; a sub-IFD absent from the
+// source stays absent.
+struct Description {
+    Ifd main;
+    std::optional<Ifd> exif, gps, interoperability;
+};
+
+// Tags whose values are offsets into the block (strips, tiles, a thumbnail,
+// further IFDs): moved values would leave them pointing at other bytes.
+bool pointsIntoBlock(std::uint32_t tag) {
+    return tag == 0x0111 /* StripOffsets */ || tag == 0x0144 /* TileOffsets */ ||
+           tag == 0x014A /* SubIFDs */ || tag == 0x0201 /* JPEGInterchangeFormat */;
+}
+
+bool isLeftOut(std::uint32_t tag) {
+    return tag == tiff_tag::kMakerNote || tag == tiff_tag::kPadding || tag == tiff_tag::kOffsetSchema;
+}
+
+// The copy's size for a size tag; nullopt for every other tag.
+std::optional<std::uint32_t> ownSize(std::uint32_t tag, bool inMain, std::uint32_t width, std::uint32_t height) {
+    if (inMain && tag == tiff_tag::kImageWidth) return width;
+    if (inMain && tag == tiff_tag::kImageLength) return height;
+    if (!inMain && tag == tiff_tag::kPixelXDimension) return width;
+    if (!inMain && tag == tiff_tag::kPixelYDimension) return height;
+    return std::nullopt;
+}
+
+bool holdsOneNumber(std::uint32_t type, std::uint32_t count) {
+    return count == 1 && (type == tiff_type::kShort || type == tiff_type::kLong);
+}
+
+// The entry's type and 4-byte value field set to `value`, in place.
+void setNumber(TiffWriter& writer, std::vector<unsigned char>& bytes, std::size_t entry, std::uint32_t type,
+               std::uint32_t value) {
+    bool asShort = type == tiff_type::kShort && value <= 0xFFFF;
+    writer.u16(entry + 2, asShort ? tiff_type::kShort : tiff_type::kLong);
+    writer.u32(entry + 4, 1);
+    if (asShort) {
+        writer.u16(entry + 8, value);
+        bytes[entry + 10] = bytes[entry + 11] = 0;
+    } else {
+        writer.u32(entry + 8, value);
+    }
+}
+
+// Reads one IFD of a sound block; false for an IFD the layout below cannot
+// move: a value pointing into the block, a sub-IFD link other than those
+// allowed here, or a chain of IFDs after it.
+bool readIfd(const TiffReader& tiff, std::uint32_t offset, bool chainAllowed, Ifd& ifd, std::uint32_t& next) {
+    std::size_t count = tiff.u16(offset);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::size_t at = offset + 2 + i * 12;
+        Entry entry{tiff.u16(at), tiff.u16(at + 2), tiff.u32(at + 4), at, {}};
+        if (pointsIntoBlock(entry.tag)) return false;
+        std::size_t length = static_cast<std::size_t>(tiffTypeSize(entry.type) * entry.count);
+        const unsigned char* value = length > 4 ? tiff.at(tiff.u32(at + 8)) : tiff.at(at + 8);
+        entry.value.assign(value, value + length);
+        ifd.push_back(std::move(entry));
+    }
+    next = tiff.u32(offset + 2 + count * 12);
+    return chainAllowed || next == 0;
+}
+
+const Entry* findTag(const Ifd& ifd, std::uint32_t tag) {
+    const Entry* found = nullptr;
+    for (const Entry& entry : ifd) {
+        if (entry.tag != tag) continue;
+        if (found) return nullptr;  // twice: which one a reader follows is anyone's guess
+        found = &entry;
+    }
+    return found;
+}
+
+bool readSubIfd(const TiffReader& tiff, const Ifd& parent, std::uint32_t tag, std::optional<Ifd>& ifd) {
+    const Entry* link = findTag(parent, tag);
+    if (!link) {
+        for (const Entry& entry : parent)
+            if (entry.tag == tag) return false;
+        return true;
+    }
+    // A link to offset 0 passes the soundness check as no IFD at all, but
+    // a reader might take the header for one: such a block is kept as it is.
+    std::uint32_t offset = tiff.u32(link->at + 8), next = 0;
+    if (offset == 0) return false;
+    ifd.emplace();
+    return readIfd(tiff, offset, false, *ifd, next);
+}
+
+bool linksOnly(const Ifd& ifd, std::initializer_list<std::uint32_t> allowed) {
+    for (const Entry& entry : ifd) {
+        bool isLink = entry.tag == tiff_tag::kExifIfd || entry.tag == tiff_tag::kGpsIfd ||
+                      entry.tag == tiff_tag::kInteroperabilityIfd;
+        if (!isLink) continue;
+        bool ok = false;
+        for (std::uint32_t tag : allowed) ok = ok || entry.tag == tag;
+        if (!ok) return false;
+    }
+    return true;
+}
+
+std::optional<Description> readDescription(const TiffReader& tiff) {
+    Description description;
+    std::uint32_t next = 0;
+    if (!readIfd(tiff, tiff.u32(4), true, description.main, next)) return std::nullopt;
+    if (!linksOnly(description.main, {tiff_tag::kExifIfd, tiff_tag::kGpsIfd})) return std::nullopt;
+    if (!readSubIfd(tiff, description.main, tiff_tag::kExifIfd, description.exif)) return std::nullopt;
+    if (!readSubIfd(tiff, description.main, tiff_tag::kGpsIfd, description.gps)) return std::nullopt;
+    if (description.gps && !linksOnly(*description.gps, {})) return std::nullopt;
+    if (description.exif) {
+        if (!linksOnly(*description.exif, {tiff_tag::kInteroperabilityIfd})) return std::nullopt;
+        if (!readSubIfd(tiff, *description.exif, tiff_tag::kInteroperabilityIfd, description.interoperability))
+            return std::nullopt;
+        if (description.interoperability && !linksOnly(*description.interoperability, {})) return std::nullopt;
+    }
+    return description;
+}
+
+bool hasLeftOutTag(const Ifd& ifd) {
+    for (const Entry& entry : ifd)
+        if (isLeftOut(entry.tag)) return true;
+    return false;
+}
+
+bool hasWeight(const Description& description, bool hasIfd1) {
+    return hasIfd1 || hasLeftOutTag(description.main) || (description.exif && hasLeftOutTag(*description.exif)) ||
+           (description.gps && hasLeftOutTag(*description.gps)) ||
+           (description.interoperability && hasLeftOutTag(*description.interoperability));
+}
+
+// The entries kept, with the size tags set; a size tag of another shape
+// than one SHORT or LONG is left out rather than left stale.
+void keepDescription(Ifd& ifd, bool inMain, std::uint32_t width, std::uint32_t height) {
+    Ifd kept;
+    for (Entry& entry : ifd) {
+        if (isLeftOut(entry.tag)) continue;
+        std::optional<std::uint32_t> size = ownSize(entry.tag, inMain, width, height);
+        if (size && !holdsOneNumber(entry.type, entry.count)) continue;
+        kept.push_back(std::move(entry));
+    }
+    ifd.swap(kept);
+}
+
+std::size_t valueBytes(const Entry& entry) { return entry.value.size() > 4 ? (entry.value.size() + 1) & ~std::size_t(1) : 0; }
+
+std::size_t ifdBytes(const Ifd& ifd) {
+    std::size_t bytes = 2 + 12 * ifd.size() + 4;
+    for (const Entry& entry : ifd) bytes += valueBytes(entry);
+    return bytes;
+}
+
+// Writes the IFD at `offset`, its values after it (each on an even offset,
+// as TIFF asks), sub-IFD links to the offsets given.
+void writeIfd(const Ifd& ifd, std::size_t offset, std::vector<unsigned char>& bytes, TiffWriter& writer,
+              bool inMain, std::uint32_t width, std::uint32_t height, std::uint32_t exifAt, std::uint32_t gpsAt,
+              std::uint32_t interoperabilityAt) {
+    writer.u16(offset, static_cast<std::uint32_t>(ifd.size()));
+    std::size_t values = offset + 2 + 12 * ifd.size() + 4;
+    for (std::size_t i = 0; i < ifd.size(); ++i) {
+        const Entry& entry = ifd[i];
+        std::size_t at = offset + 2 + 12 * i;
+        writer.u16(at, entry.tag);
+        writer.u16(at + 2, entry.type);
+        writer.u32(at + 4, entry.count);
+        std::optional<std::uint32_t> size = ownSize(entry.tag, inMain, width, height);
+        if (size) {
+            setNumber(writer, bytes, at, entry.type, *size);
+        } else if (entry.tag == tiff_tag::kExifIfd || entry.tag == tiff_tag::kGpsIfd ||
+                   entry.tag == tiff_tag::kInteroperabilityIfd) {
+            writer.u32(at + 8, entry.tag == tiff_tag::kExifIfd ? exifAt
+                               : entry.tag == tiff_tag::kGpsIfd ? gpsAt
+                                                                : interoperabilityAt);
+        } else if (entry.value.size() <= 4) {
+            std::copy(entry.value.begin(), entry.value.end(), bytes.begin() + at + 8);
+        } else {
+            writer.u32(at + 8, static_cast<std::uint32_t>(values));
+            std::copy(entry.value.begin(), entry.value.end(), bytes.begin() + values);
+            values += valueBytes(entry);
+        }
+    }
+    writer.u32(offset + 2 + 12 * ifd.size(), 0);
+}
+
+// IFD0 right after the header, then the Exif IFD, its Interoperability IFD
+// and the GPS IFD, each followed by its values.
+std::vector<unsigned char> laidOut(Description& description, bool bigEndian, std::uint32_t width,
+                                   std::uint32_t height) {
+    keepDescription(description.main, true, width, height);
+    for (std::optional<Ifd>* sub : {&description.exif, &description.gps, &description.interoperability})
+        if (*sub) keepDescription(**sub, false, width, height);
+    std::size_t mainAt = 8;
+    std::size_t exifAt = mainAt + ifdBytes(description.main);
+    std::size_t interoperabilityAt = exifAt + (description.exif ? ifdBytes(*description.exif) : 0);
+    std::size_t gpsAt = interoperabilityAt + (description.interoperability ? ifdBytes(*description.interoperability) : 0);
+    std::size_t end = gpsAt + (description.gps ? ifdBytes(*description.gps) : 0);
+    std::vector<unsigned char> bytes(end, 0);
+    TiffWriter writer(bytes, bigEndian);
+    bytes[0] = bytes[1] = bigEndian ? 'M' : 'I';
+    writer.u16(2, 42);
+    writer.u32(4, static_cast<std::uint32_t>(mainAt));
+    auto write = [&](const Ifd& ifd, std::size_t at, bool inMain) {
+        writeIfd(ifd, at, bytes, writer, inMain, width, height, static_cast<std::uint32_t>(exifAt),
+                 static_cast<std::uint32_t>(gpsAt), static_cast<std::uint32_t>(interoperabilityAt));
+    };
+    write(description.main, mainAt, true);
+    if (description.exif) write(*description.exif, exifAt, false);
+    if (description.interoperability) write(*description.interoperability, interoperabilityAt, false);
+    if (description.gps) write(*description.gps, gpsAt, false);
+    return bytes;
+}
+
+// The source's own bytes with its size tags set where they hold one
+// number: what a block gets that has nothing to leave out, or that cannot
+// be laid out anew. The block is sound, so every offset read here fits.
+std::vector<unsigned char> withOwnSize(const TiffReader& tiff, const unsigned char* data, std::size_t size,
+                                       std::uint32_t width, std::uint32_t height) {
+    std::vector<unsigned char> bytes(data, data + size);
+    TiffWriter writer(bytes, tiff.bigEndian());
+    auto setSizes = [&](std::uint32_t ifd, bool inMain) {
+        std::uint32_t exifAt = 0;
+        for (std::size_t i = 0, count = tiff.u16(ifd); i < count; ++i) {
+            std::size_t at = ifd + 2 + i * 12;
+            std::uint32_t tag = tiff.u16(at), type = tiff.u16(at + 2);
+            std::optional<std::uint32_t> value = ownSize(tag, inMain, width, height);
+            if (value && holdsOneNumber(type, tiff.u32(at + 4))) setNumber(writer, bytes, at, type, *value);
+            if (inMain && tag == tiff_tag::kExifIfd) exifAt = tiff.u32(at + 8);
+        }
+        return exifAt;
+    };
+    std::uint32_t exifAt = setSizes(tiff.u32(4), true);
+    if (exifAt != 0) setSizes(exifAt, false);
+    return bytes;
+}
+
+}  // namespace
+
+std::vector<unsigned char> exifForResizedCopy(const unsigned char* data, std::size_t size, std::uint32_t width,
+                                              std::uint32_t height) {
+    if (!isSoundExif(data, size)) return {};
+    bool bigEndian = false;
+    tiffByteOrder(data, size, bigEndian);
+    TiffReader tiff(data, size, bigEndian);
+    std::optional<Description> description = readDescription(tiff);
+    std::uint32_t ifd0 = tiff.u32(4);
+    bool hasIfd1 = tiff.u32(ifd0 + 2 + 12 * tiff.u16(ifd0)) != 0;
+    if (description && hasWeight(*description, hasIfd1)) {
+        std::vector<unsigned char> rebuilt = laidOut(*description, bigEndian, width, height);
+        if (rebuilt.size() <= size) return rebuilt;
+    }
+    return withOwnSize(tiff, data, size, width, height);
+}
