@@ -5,7 +5,7 @@
 #include <commctrl.h>
 #include <objbase.h>
 
-#include "image/image_library.h"
+#include "picture/image_library.h"
 #include "rules/x87_mode.h"
 #include "ui/main_window.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "image/gif_check.h"
+#include "gif/gif_check.h"
 #include "image/jpeg_check.h"
 #include "platform/posix_whole_file.h"
 

@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "rules/conversion_options.h"
-#include "image/bitmap.h"
-#include "image/convert_gif.h"
+#include "picture/bitmap.h"
+#include "gif/convert_gif.h"
 #include "image/jpeg_check.h"
-#include "image/save_output.h"
+#include "image/photo_description.h"
+#include "picture/save_output.h"
 #include "platform/library_path.h"
 #include "rules/naming.h"
 #include "rules/target_size.h"
@@ -114,6 +115,7 @@ bool convertJpeg(FILE* file, const std::vector<unsigned char>& bytes, const Fina
         targetSize(options.keepAspectRatio != 0, width, height, sourceWidth, sourceHeight);
     if (!size || !isEncodableSize(*size)) return false;
     Bitmap rescaled(FreeImage_Rescale(loaded.get(), size->width, size->height, FILTER_BILINEAR));
+    if (rescaled && destination.kind == ImageKind::Jpeg) carryDescription(rescaled.get());
     return rescaled && saveImage(destination.kind, loaded.get(), rescaled.get(), destination.path, options.qualityLevel);
 }
 

@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <string>
 
-#include "image/convert_gif.h"
-#include "image/gif_check.h"
+#include "gif/convert_gif.h"
+#include "gif/gif_check.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FreeImage_Initialise(FALSE);

@@ -64,10 +64,21 @@ std::vector<unsigned char> lzwStream(const std::vector<std::uint8_t>& indices) {
     return blocks;
 }
 
+// A value of every byte from a seed and a position, spread like noise.
+std::uint32_t seededValue(std::uint32_t seed, std::size_t position) {
+    std::uint32_t x = seed * 0x9E3779B9u ^ static_cast<std::uint32_t>(position) * 0x85EBCA6Bu;
+    x ^= x >> 15;
+    x *= 0x2C1B3C6Du;
+    x ^= x >> 12;
+    return x >> 24;
+}
+
 std::vector<std::uint8_t> frameIndices(const MadeFrame& f) {
     std::vector<std::uint8_t> indices(std::size_t(f.width) * f.height, f.fill);
     if (f.noise)
         for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<std::uint8_t>(16 + (i * 7919 + i / 13) % 240);
+    if (f.seed != 0)
+        for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<std::uint8_t>(seededValue(f.seed, i));
     for (const MadeRect& r : f.rects)
         for (unsigned y = r.y; y < r.y + r.height && y < f.height; ++y)
             for (unsigned x = r.x; x < r.x + r.width && x < f.width; ++x) indices[std::size_t(y) * f.width + x] = r.index;
@@ -105,7 +116,13 @@ std::vector<unsigned char> makeGif(const MadeGif& gif) {
         put16(out, f.top);
         put16(out, f.width);
         put16(out, f.height);
-        out.push_back(0);
+        if (f.ownTable) {
+            out.push_back(0x87);
+            for (std::size_t i = 0; i < 256 * 3; ++i)
+                out.push_back(static_cast<unsigned char>(seededValue(f.seed * 31 + 7, i)));
+        } else {
+            out.push_back(0);
+        }
         out.push_back(8);
         std::vector<unsigned char> data = lzwStream(frameIndices(f));
         out.insert(out.end(), data.begin(), data.end());

@@ -20,6 +20,11 @@ struct MadeFrame {
     unsigned disposal = 1;             // as stored, 0 to 7
     std::optional<std::uint8_t> transparent;
     bool noise = false;                // fill with indices 16..255 in a fixed pattern instead
+    // Non-zero: the fill is noise of every index, a pattern of this seed's
+    // own, and with `ownTable` the frame carries a table of 256 colours of
+    // the seed's own instead of the global one.
+    std::uint32_t seed = 0;
+    bool ownTable = false;
 };
 
 struct MadeGif {

@@ -4,14 +4,18 @@
 // source as ImageMagick plays it, resized.
 #include <gtest/gtest.h>
 
+#include <FreeImage.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 #include "image/convert_image.h"
-#include "image/canvas_resize.h"
-#include "image/gif_encoder.h"
-#include "image/gif_writer.h"
+#include "gif/bilinear_resize.h"
+#include "gif/canvas_resize.h"
+#include "gif/gif_encoder.h"
+#include "gif/gif_palette.h"
+#include "gif/gif_writer.h"
 #include "rules/conversion_options.h"
 #include "support/gif_maker.h"
 #include "support/image_check.h"
@@ -311,14 +315,16 @@ PlayedFrame asPlayed(const Canvas& canvas) {
     return frame;
 }
 
+// An opaque pixel of the given red, green and blue.
+void paint(Canvas& canvas, unsigned x, unsigned y, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    std::uint8_t* p = canvas.at(x, y);
+    p[0] = b, p[1] = g, p[2] = r, p[3] = 255;
+}
+
 }  // namespace
 
 TEST_F(GifAnimationTest, AFrameWhoseColoursTheSharedTableLacksCarriesItsOwn) {
     const unsigned size = 64;
-    auto paint = [](Canvas& c, unsigned x, unsigned y, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-        std::uint8_t* p = c.at(x, y);
-        p[0] = b, p[1] = g, p[2] = r, p[3] = 255;
-    };
     // 200 colours: the table made from this frame alone shows them exactly.
     Canvas first(size, size);
     for (unsigned y = 0; y < size; ++y)
@@ -337,7 +343,8 @@ TEST_F(GifAnimationTest, AFrameWhoseColoursTheSharedTableLacksCarriesItsOwn) {
     for (unsigned y = 0; y < 16; ++y)
         for (unsigned x = 0; x < 16; ++x) std::memcpy(third.at(41 + x, 40 + y), first.at(x, y), 4);
 
-    GifEncoder encoder(size, size, 0u, std::size_t(size) * size);  // the table from the first frame alone
+    // The table from the first frame alone, every pixel of it.
+    GifEncoder encoder(size, size, 0u, std::size_t(size) * size * 4 + kHeldFrameOverhead);
     for (const Canvas* frame : {&first, &second, &third}) ASSERT_TRUE(encoder.add(*frame, 10));
     std::vector<unsigned char> bytes = encoder.finish();
     ASSERT_FALSE(bytes.empty());
@@ -357,6 +364,103 @@ TEST_F(GifAnimationTest, AFrameWhoseColoursTheSharedTableLacksCarriesItsOwn) {
         FrameDifference d = compare(asPlayed(*inputs[i]), played[i]);
         EXPECT_EQ(d.alphaMismatch, 0.0) << "frame " << i;
         EXPECT_LT(d.meanColour, 0.5) << "frame " << i;
+    }
+}
+
+TEST_F(GifAnimationTest, AFrameThatOnlyClearsUsesTheTableItIsWrittenWith) {
+    // The shared table comes from the first frame alone: grey and blue, a
+    // table of 4 entries. The third frame turns a pixel transparent and
+    // paints 343 greys near the one shown on the left: they
+    // leave the shared table for a table of their own, whose colours the
+    // output already shows as well, so nothing is drawn and the frame only
+    // clears. Its one undrawn pixel must be an index of the table it is
+    // written with (the shared one, 4 entries), not of the table it did
+    // not need (where the transparent index is 255).
+    const unsigned size = 32;
+    Canvas first(size, size);
+    for (unsigned y = 0; y < size; ++y)
+        for (unsigned x = 0; x < size; ++x) x < size / 2 ? paint(first, x, y, 68, 68, 68) : paint(first, x, y, 0, 0, 255);
+    Canvas second = first;
+    paint(second, 20, 20, 68, 68, 68);
+    Canvas third = second;
+    std::memset(third.at(20, 20), 0, 4);
+    // Each of the 343 once, the rest of the half as it was: Wu's method
+    // gives their mean, 68, 68, 68, exactly what is shown.
+    for (unsigned y = 0, n = 0; y < size; ++y)
+        for (unsigned x = 0; x < size / 2 && n < 343; ++x, ++n)
+            paint(third, x, y, static_cast<std::uint8_t>(65 + n % 7), static_cast<std::uint8_t>(65 + n / 7 % 7),
+                  static_cast<std::uint8_t>(65 + n / 49));
+    GifEncoder encoder(size, size, 0u, std::size_t(size) * size * 4 + kHeldFrameOverhead);
+    for (const Canvas* frame : {&first, &second, &third}) ASSERT_TRUE(encoder.add(*frame, 10));
+    std::string output = out.unixPath("only-clears.gif");
+    writeBytes(output, encoder.finish());
+    StoredGif stored = storedGif(output);
+    EXPECT_EQ(stored.globalEntries, 4u);
+    ASSERT_EQ(stored.frames.size(), 3u);
+    EXPECT_EQ(stored.frames[2].localEntries, 0u);
+    EXPECT_EQ(identifyImage(output).kind, "GIF") << "ImageMagick reads every frame without a warning";
+    std::vector<PlayedFrame> played = playedFrames(output);
+    ASSERT_EQ(played.size(), 3u);
+    EXPECT_EQ(played[2].at(20, 20)[3], 0) << "the cleared pixel is transparent";
+    EXPECT_EQ(played[2].at(5, 5)[0], 68) << "the left half still shows grey";
+}
+
+TEST(GifEncoderTest, HeldFramesAreBoundedByWhatTheyCostNotByTheirPixels) {
+    // Frames of one pixel cost their record and the allocator's share far
+    // more than their 4 bytes: a bound of 64 KiB must make the shared table
+    // long before 16,384 of them (64 KiB of pixels) are held.
+    const std::size_t bound = 64 * 1024;
+    GifEncoder encoder(1, 1, 0u, bound);
+    std::size_t held = 0;
+    Canvas frame(1, 1);
+    for (std::size_t i = 0; i < 20000; ++i) {
+        frame.pixels = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 8), 7, 255};
+        ASSERT_TRUE(encoder.add(frame, 2));
+        if (encoder.heldBytes() == 0) break;
+        EXPECT_LE(encoder.heldBytes(), bound);
+        held = i + 1;
+    }
+    EXPECT_GT(held, 0u);
+    EXPECT_LT(held, bound / (4 + sizeof(Canvas)));
+    EXPECT_FALSE(encoder.finish().empty());
+}
+
+TEST(NearestColourTest, FindsWhatAScanOfTheWholeTableFinds) {
+    // Tables of every size and spread, and colours all over RGB, near the
+    // entries and between them: the same entry (the lowest index among
+    // equals) and the same distance as a scan of the whole table.
+    std::uint32_t state = 2463534242u;
+    auto next = [&] {
+        state ^= state << 13, state ^= state >> 17, state ^= state << 5;
+        return state;
+    };
+    for (unsigned entries : {1u, 2u, 7u, 64u, 255u}) {
+        for (int spread : {255, 40, 3}) {
+            GifPalette palette;
+            for (unsigned c = 0; c < entries; ++c) {
+                std::uint32_t r = next();
+                palette.colours.push_back({static_cast<std::uint8_t>(100 + int(r % 256) * spread / 255 - spread / 2),
+                                           static_cast<std::uint8_t>(100 + int(r >> 8 & 255) * spread / 255 - spread / 2),
+                                           static_cast<std::uint8_t>(100 + int(r >> 16 & 255) * spread / 255 - spread / 2)});
+            }
+            if (entries > 4) palette.colours[3] = palette.colours[1];  // equals: the lower index wins
+            NearestColour nearest(palette);
+            std::size_t wrong = 0;
+            for (int i = 0; i < 20000; ++i) {
+                std::uint32_t r = next();
+                std::uint8_t pixel[4] = {static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(r >> 8),
+                                         static_cast<std::uint8_t>(r >> 16), 255};
+                if (i % 2) std::memcpy(pixel, palette.colours[r % entries].data(), 3), pixel[r >> 28 & 1] ^= 1;
+                unsigned best = ~0u, index = 0;
+                for (unsigned c = 0; c < entries; ++c) {
+                    unsigned d = colourDistance(pixel, palette.colours[c].data());
+                    if (d < best) best = d, index = c;
+                }
+                NearestColour::Match match = nearest(pixel);
+                wrong += match.index != index || match.distance != best;
+            }
+            EXPECT_EQ(wrong, 0u) << entries << " entries spread " << spread;
+        }
     }
 }
 
@@ -403,28 +507,74 @@ TEST_F(GifAnimationTest, TheWriterStoresEveryIndexAtEveryTableSize) {
     }
 }
 
-TEST(CanvasResizeTest, AChangedPartResizedAloneMatchesTheWholeResized) {
+namespace {
+
+// A canvas of noise with some transparency, the same for every run.
+Canvas noiseCanvas(unsigned width, unsigned height, std::uint32_t state) {
+    Canvas canvas(width, height);
+    for (std::size_t i = 0; i < canvas.pixels.size(); i += 4) {
+        state ^= state << 13, state ^= state >> 17, state ^= state << 5;
+        std::memcpy(&canvas.pixels[i], &state, 3);
+        canvas.pixels[i + 3] = (state >> 24) < 40 ? 0 : 255;
+    }
+    return canvas;
+}
+
+}  // namespace
+
+TEST(CanvasResizeTest, TheCanvasResizeIsFreeImagesBilinearRescaleBitForBit) {
+    // Shrunk, enlarged, each axis its own way, one axis kept, odd ratios:
+    // the GIF road's resize must give the pixels FreeImage_Rescale gives a
+    // 32-bit bitmap whose transparent pixels are cleared.
+    const unsigned sizes[][4] = {{472, 298, 236, 149}, {84, 40, 111, 40}, {101, 77, 37, 29}, {40, 30, 100, 75},
+                                 {200, 100, 50, 90}, {64, 64, 64, 33}, {33, 17, 200, 17}, {7, 5, 2000, 3}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size[0]) + "x" + std::to_string(size[1]) + " to " + std::to_string(size[2]) + "x" +
+                     std::to_string(size[3]));
+        Canvas source = noiseCanvas(size[0], size[1], 2463534242u);
+        Canvas weighted = source;
+        for (std::size_t i = 0; i < weighted.pixels.size(); i += 4)
+            if (weighted.pixels[i + 3] == 0) std::memset(&weighted.pixels[i], 0, 4);
+        FIBITMAP* bitmap = FreeImage_ConvertFromRawBits(weighted.pixels.data(), size[0], size[1], size[0] * 4, 32,
+                                                        FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK, TRUE);
+        FIBITMAP* rescaled = FreeImage_Rescale(bitmap, size[2], size[3], FILTER_BILINEAR);
+        ASSERT_NE(rescaled, nullptr);
+        Canvas ours(size[2], size[3]);
+        resizeByOpacity(source, ours, CanvasArea{0, 0, size[2], size[3]});
+        std::size_t differing = 0;
+        for (unsigned y = 0; y < size[3]; ++y)
+            differing += std::memcmp(ours.at(0, y), FreeImage_GetScanLine(rescaled, static_cast<int>(size[3] - 1 - y)),
+                                     std::size_t(size[2]) * 4) != 0;
+        EXPECT_EQ(differing, 0u) << "rows differ";
+        FreeImage_Unload(rescaled);
+        FreeImage_Unload(bitmap);
+    }
+}
+
+TEST(CanvasResizeTest, AChangedPartResizedAloneGivesTheWholeResizeExactly) {
     struct Case {
         unsigned width, height, toWidth, toHeight;
         CanvasArea change;
     } cases[] = {
-        {472, 298, 236, 149, {100, 60, 140, 90}},  // halved: the grid repeats every pixel
+        {472, 298, 236, 149, {100, 60, 140, 90}},  // halved
         {472, 298, 236, 149, {0, 0, 12, 9}},       // at the corner
         {300, 200, 120, 80, {290, 190, 300, 200}},  // 5 to 2, at the far edge
-        {101, 77, 37, 29, {40, 30, 50, 40}},        // no common step: the whole resized
+        {101, 77, 37, 29, {40, 30, 50, 40}},        // no common step
         {40, 30, 100, 75, {10, 10, 15, 12}},        // enlarged
         {200, 100, 50, 90, {60, 20, 70, 30}},       // stretched, each axis its own
         {200, 100, 100, 50, {20, 20, 20, 40}},      // nothing changed
+        // Exact halves: an output sample on the boundary of two source
+        // pixels (source to output p/q in lowest terms, p even, q odd).
+        {84, 60, 111, 60, {36, 10, 39, 50}},
+        {84, 60, 111, 79, {20, 0, 23, 60}},
+        {28, 90, 37, 45, {5, 30, 9, 40}},
+        {10, 10, 3, 7, {2, 2, 4, 4}},
+        {96, 64, 55, 64, {40, 8, 44, 60}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " to " + std::to_string(c.toWidth));
-        Canvas before(c.width, c.height);
-        std::uint32_t state = 88172645u;
-        for (std::size_t i = 0; i < before.pixels.size(); i += 4) {
-            state ^= state << 13, state ^= state >> 17, state ^= state << 5;
-            std::memcpy(&before.pixels[i], &state, 3);
-            before.pixels[i + 3] = (state >> 24) < 40 ? 0 : 255;  // some transparency
-        }
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " to " + std::to_string(c.toWidth) +
+                     "x" + std::to_string(c.toHeight));
+        Canvas before = noiseCanvas(c.width, c.height, 88172645u);
         Canvas after = before;
         for (unsigned y = c.change.y0; y < c.change.y1; ++y)
             for (unsigned x = c.change.x0; x < c.change.x1; ++x) {
@@ -432,20 +582,29 @@ TEST(CanvasResizeTest, AChangedPartResizedAloneMatchesTheWholeResized) {
                 p[0] = 255 - p[0], p[1] = static_cast<std::uint8_t>(x * 3), p[3] = 255;
             }
         Canvas partly = resizedForGif(before, c.toWidth, c.toHeight);
-        ASSERT_TRUE(resizeChangedPart(after, c.change, partly));
+        resizeChangedPart(after, c.change, partly);
         Canvas whole = resizedForGif(after, c.toWidth, c.toHeight);
         ASSERT_EQ(partly.pixels.size(), whole.pixels.size());
-        // The part's filter weights are computed from other offsets, so a
-        // value may round one way where the whole's rounds the other; FreeImage
-        // rounds between its two passes, and dividing by opacity doubles it.
-        std::size_t differing = 0;
-        int most = 0;
-        for (std::size_t i = 0; i < whole.pixels.size(); ++i) {
-            int d = std::abs(int(partly.pixels[i]) - int(whole.pixels[i]));
-            differing += d != 0;
-            most = std::max(most, d);
-        }
-        EXPECT_LE(most, 2);
-        EXPECT_LT(differing * 100, whole.pixels.size()) << "values off by one or two";
+        EXPECT_TRUE(partly.pixels == whole.pixels);
+    }
+}
+
+TEST(CanvasResizeTest, AStillEdgeAtAnExactHalfDoesNotFlicker) {
+    // 84 to 111 wide: output column 55 samples the source exactly between
+    // columns 41 and 42, where an opaque half meets a transparent one, so
+    // its alpha is 127.5 before rounding. A change a few columns away must
+    // leave it as the whole resize has it, wherever the change falls.
+    Canvas before(84, 8);
+    for (unsigned y = 0; y < 8; ++y)
+        for (unsigned x = 0; x < 42; ++x) std::memcpy(before.at(x, y), "\x40\x80\xC0\xFF", 4);
+    for (unsigned start = 30; start < 40; ++start) {
+        Canvas after = before;
+        for (unsigned y = 2; y < 6; ++y)
+            for (unsigned x = start; x < start + 3; ++x) std::memcpy(after.at(x, y), "\x10\x20\x30\xFF", 4);
+        Canvas partly = resizedForGif(before, 111, 8);
+        resizeChangedPart(after, CanvasArea{start, 2, start + 3, 6}, partly);
+        Canvas whole = resizedForGif(after, 111, 8);
+        for (unsigned y = 0; y < 8; ++y) EXPECT_EQ(partly.at(55, y)[3], whole.at(55, y)[3]) << start << "," << y;
+        EXPECT_TRUE(partly.pixels == whole.pixels) << "change at " << start;
     }
 }

@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "image/gif_check.h"
+#include "gif/gif_check.h"
+#include "gif/gif_cost.h"
 #include "image/jpeg_check.h"
 
 namespace {
@@ -253,10 +254,56 @@ TEST(GifCheck, EveryFrameIsCheckedAndTheCanvasBounded) {
     }
 }
 
-TEST(GifCheck, TheWorkBoundCountsFramesCanvasAndTarget) {
-    Bytes two = gifWith({{0, 0, 2, 2}, {0, 0, 2, 2}});
-    std::optional<GifStructure> gif = readGifStructure(two.data(), two.size());
-    ASSERT_TRUE(gif);
-    EXPECT_EQ(gifWork(*gif, 2, 100), 2u * (4 + 100));
-    EXPECT_GT(gifWork(*gif, 1000, 65535ull * 65535), kMaxGifWork) << "upscaling counts";
+namespace {
+
+// A structure as the check reads it: a canvas, a first frame covering it,
+// then `count` frames of the given rectangle and disposal.
+GifStructure structureOf(unsigned width, unsigned height, std::size_t count, GifFrame later) {
+    GifStructure gif;
+    gif.canvasWidth = width, gif.canvasHeight = height;
+    GifFrame first;
+    first.width = width, first.height = height;
+    gif.frames.push_back(first);
+    gif.frames.insert(gif.frames.end(), count, later);
+    return gif;
+}
+
+GifFrame rect(unsigned left, unsigned top, unsigned width, unsigned height,
+              GifDisposal disposal = GifDisposal::Leave) {
+    GifFrame frame;
+    frame.left = left, frame.top = top, frame.width = width, frame.height = height, frame.disposal = disposal;
+    return frame;
+}
+
+}  // namespace
+
+TEST(GifCost, WhatAConversionCostsIsKnownBeforeAnythingIsDecoded) {
+    struct Case {
+        const char* what;
+        GifStructure gif;
+        unsigned width, height;
+        bool accepted;
+    } cases[] = {
+        {"a full-HD screen capture of a thousand small changes, halved", structureOf(1920, 1080, 999, rect(700, 500, 40, 30)),
+         960, 540, true},
+        {"the same at its own size", structureOf(1920, 1080, 999, rect(700, 500, 40, 30)), 1920, 1080, true},
+        {"a full-HD capture whose every frame covers the screen", structureOf(1920, 1080, 999, rect(0, 0, 1920, 1080)),
+         1920, 1080, false},
+        {"20 frames of 100x100 enlarged to 2000 wide", structureOf(100, 100, 19, rect(0, 0, 100, 100)), 2000, 2000, true},
+        {"the same to 8000 wide", structureOf(100, 100, 19, rect(0, 0, 100, 100)), 8000, 8000, false},
+        {"one frame enlarged past the memory bound", structureOf(100, 100, 0, rect(0, 0, 1, 1)), 7000, 7000, false},
+        {"a hundred thousand frames of one pixel", structureOf(2, 2, 99999, rect(1, 1, 1, 1)), 2, 2, true},
+        {"a million frames of one pixel", structureOf(2, 2, 999999, rect(1, 1, 1, 1)), 2, 2, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(gifCost(c.gif, c.gif.frames.size(), c.width, c.height).acceptable(), c.accepted) << c.what;
+
+    // A frame costs what it can change: its rectangle, grown by the one the
+    // frame before clears; the first frame and a JPEG's one frame the whole.
+    GifStructure small = structureOf(400, 400, 10, rect(10, 10, 20, 20));
+    GifStructure cleared = structureOf(400, 400, 10, rect(10, 10, 20, 20, GifDisposal::RestoreBackground));
+    cleared.frames.back() = rect(300, 300, 20, 20);
+    GifStructure whole = structureOf(400, 400, 10, rect(0, 0, 400, 400));
+    EXPECT_LT(gifCost(small, 11, 400, 400).work, gifCost(cleared, 11, 400, 400).work);
+    EXPECT_LT(gifCost(cleared, 11, 400, 400).work, gifCost(whole, 11, 400, 400).work);
+    EXPECT_EQ(gifCost(small, 1, 400, 400).work, gifCost(whole, 1, 400, 400).work);
 }

@@ -1,5 +1,5 @@
-// image/: the FreeImage boundary, one image checked, loaded, rescaled and encoded.
-#include "image/gif_player.h"
+// gif/: the GIF road, a GIF checked, played, resized, given colours and written.
+#include "gif/gif_player.h"
 
 #include <algorithm>
 #include <cstring>

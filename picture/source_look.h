@@ -1,19 +1,13 @@
-// image/: the FreeImage boundary, one image checked, loaded, rescaled and encoded.
+// picture/: what both image roads share: FreeImage handles, the source's look, the save.
 #pragma once
 // An output shows what its source shows: the source's colour profile and its
 // EXIF orientation, carried or applied as each output kind can hold them.
-#include "image/bitmap.h"
+#include "picture/bitmap.h"
 
 // Attaches the source's ICC profile, byte for byte, to the rescaled image
 // when it fits its pixels (see profileFits); JPEG keeps it, and viewers
 // apply it and the EXIF orientation themselves.
 void carryProfile(FIBITMAP* source, FIBITMAP* rescaled);
-
-// The EXIF block the rescaled image carries from its source (FreeImage's
-// JPEG writer writes it as it was loaded) made the copy's own: its
-// description kept, the preview and the MakerNote left out, its size set
-// (exifForResizedCopy).
-void carryDescription(FIBITMAP* rescaled);
 
 // The rescaled image as a 24-bit picture in sRGB, turned and flipped as
 // viewers show the source: what a GIF, which holds neither a profile nor an

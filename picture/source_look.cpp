@@ -1,12 +1,8 @@
-// image/: the FreeImage boundary, one image checked, loaded, rescaled and encoded.
+// picture/: what both image roads share: FreeImage handles, the source's look, the save.
 // Compiled without the Win32 macros, like every file that includes FreeImage.h.
-#include "image/source_look.h"
+#include "picture/source_look.h"
 
-#include <cstring>
-#include <vector>
-
-#include "image/colour_profile.h"
-#include "image/exif_rebuild.h"
+#include "picture/colour_profile.h"
 
 namespace {
 
@@ -80,25 +76,6 @@ void carryProfile(FIBITMAP* source, FIBITMAP* rescaled) {
     const FIICCPROFILE* profile = embeddedProfile(source);
     if (profile && layoutOf(rescaled, layout) && profileFits(profile->data, profile->size, layout))
         FreeImage_CreateICCProfile(rescaled, profile->data, profile->size);
-}
-
-void carryDescription(FIBITMAP* rescaled) {
-    static const unsigned char kSignature[6] = {'E', 'x', 'i', 'f', 0, 0};
-    FITAG* raw = nullptr;
-    if (!FreeImage_GetMetadata(FIMD_EXIF_RAW, rescaled, "ExifRaw", &raw) || !raw) return;
-    const BYTE* block = static_cast<const BYTE*>(FreeImage_GetTagValue(raw));
-    DWORD length = FreeImage_GetTagLength(raw);
-    if (!block || length < sizeof kSignature || std::memcmp(block, kSignature, sizeof kSignature) != 0) return;
-    std::vector<unsigned char> tiff = exifForResizedCopy(block + sizeof kSignature, length - sizeof kSignature,
-                                                         FreeImage_GetWidth(rescaled), FreeImage_GetHeight(rescaled));
-    if (tiff.empty()) return;
-    tiff.insert(tiff.begin(), kSignature, kSignature + sizeof kSignature);
-    Tag rebuilt(FreeImage_CloneTag(raw));
-    if (!rebuilt) return;
-    DWORD rebuiltLength = static_cast<DWORD>(tiff.size());
-    if (FreeImage_SetTagLength(rebuilt.get(), rebuiltLength) && FreeImage_SetTagCount(rebuilt.get(), rebuiltLength) &&
-        FreeImage_SetTagValue(rebuilt.get(), tiff.data()))
-        FreeImage_SetMetadata(FIMD_EXIF_RAW, rescaled, "ExifRaw", rebuilt.get());
 }
 
 Bitmap shownAsSource(FIBITMAP* source, FIBITMAP* rescaled) {

@@ -1,5 +1,5 @@
-// image/: the FreeImage boundary, one image checked, loaded, rescaled and encoded.
-#include "image/gif_check.h"
+// gif/: the GIF road, a GIF checked, played, resized, given colours and written.
+#include "gif/gif_check.h"
 
 #include <algorithm>
 #include <cstring>
@@ -105,9 +105,4 @@ std::optional<GifStructure> readGifStructure(const unsigned char* bytes, std::si
     gif.canvasHeight = std::max(screenHeight, first.top + first.height);
     if (static_cast<unsigned long long>(gif.canvasWidth) * gif.canvasHeight > kMaxGifCanvasPixels) return {};
     return gif;
-}
-
-unsigned long long gifWork(const GifStructure& gif, unsigned long long frames, unsigned long long targetPixels) {
-    unsigned long long canvas = static_cast<unsigned long long>(gif.canvasWidth) * gif.canvasHeight;
-    return frames * (canvas + targetPixels);
 }

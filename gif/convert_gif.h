@@ -1,4 +1,4 @@
-// image/: the FreeImage boundary, one image checked, loaded, rescaled and encoded.
+// gif/: the GIF road, a GIF checked, played, resized, given colours and written.
 #pragma once
 // A GIF source converted as it plays: the canvas, every frame drawn with
 // its transparency and disposal; an animation stays one in a GIF output.
@@ -9,6 +9,6 @@
 
 // Converts the GIF in `bytes` into destination.path at the target size for
 // `width` and `height`. True only when the file was written; a file beyond
-// the checks' bounds or the work bound (kMaxGifWork) writes nothing.
+// the checks' bounds or the cost bounds (gifCost) writes nothing.
 bool convertGif(const unsigned char* bytes, std::size_t size, const FinalDestination& destination,
                 bool keepAspectRatio, int width, int height, int qualityLevel);

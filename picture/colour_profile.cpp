@@ -1,5 +1,5 @@
-// image/: the FreeImage boundary, one image checked, loaded, rescaled and encoded.
-#include "image/colour_profile.h"
+// picture/: what both image roads share: FreeImage handles, the source's look, the save.
+#include "picture/colour_profile.h"
 
 #include <lcms2.h>
 

@@ -1,15 +1,16 @@
-// image/: the FreeImage boundary, one image checked, loaded, rescaled and encoded.
+// gif/: the GIF road, a GIF checked, played, resized, given colours and written.
 // Compiled without the Win32 macros, like every file that includes FreeImage.h.
-#include "image/convert_gif.h"
+#include "gif/convert_gif.h"
 
 #include <FreeImage.h>
 
-#include "image/bitmap.h"
-#include "image/canvas_resize.h"
-#include "image/gif_check.h"
-#include "image/gif_encoder.h"
-#include "image/gif_reading.h"
-#include "image/save_output.h"
+#include "picture/bitmap.h"
+#include "gif/canvas_resize.h"
+#include "gif/gif_check.h"
+#include "gif/gif_cost.h"
+#include "gif/gif_encoder.h"
+#include "gif/gif_reading.h"
+#include "picture/save_output.h"
 #include "rules/target_size.h"
 
 namespace {
@@ -34,7 +35,7 @@ bool convertGif(const unsigned char* bytes, std::size_t size, const FinalDestina
     bool toGif = destination.kind == ImageKind::Gif;
     // A JPEG shows the first frame as it plays; a GIF holds them all.
     std::size_t frames = toGif ? gif->frames.size() : 1;
-    if (gifWork(*gif, frames, static_cast<unsigned long long>(targetWidth) * targetHeight) > kMaxGifWork) return false;
+    if (!gifCost(*gif, frames, targetWidth, targetHeight).acceptable()) return false;
 
     GifEncoder encoder(targetWidth, targetHeight, gif->loopCount);
     bool added = true;
@@ -44,9 +45,9 @@ bool convertGif(const unsigned char* bytes, std::size_t size, const FinalDestina
     auto addFrame = [&](std::size_t index, const Canvas& shown, const CanvasArea& changed) {
         if (resized.width == 0)
             resized = resizedForGif(shown, targetWidth, targetHeight);
-        else if (!resizeChangedPart(shown, changed, resized))
-            resized = Canvas();
-        added = resized.width > 0 && encoder.add(resized, gif->frames[index].delay);
+        else
+            resizeChangedPart(shown, changed, resized);
+        added = encoder.add(resized, gif->frames[index].delay);
         return added;
     };
     if (frames == 1) {

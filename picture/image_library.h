@@ -1,4 +1,4 @@
-// image/: the FreeImage boundary, one image checked, loaded, rescaled and encoded.
+// picture/: what both image roads share: FreeImage handles, the source's look, the save.
 #pragma once
 // FreeImage's start and stop, callable from Win32 files.
 void startImageLibrary();

@@ -1,4 +1,4 @@
-// image/: the FreeImage boundary, one image checked, loaded, rescaled and encoded.
+// gif/: the GIF road, a GIF checked, played, resized, given colours and written.
 #pragma once
 // An animated (or transparent) GIF built frame by frame in memory. The
 // colours the first frames draw make the table the frames share; a later
@@ -11,35 +11,53 @@
 #include <utility>
 #include <vector>
 
-#include "image/gif_check.h"
-#include "image/gif_palette.h"
-#include "image/gif_player.h"
-#include "image/gif_writer.h"
+#include "gif/gif_check.h"
+#include "gif/gif_palette.h"
+#include "gif/gif_player.h"
+#include "gif/gif_writer.h"
 
 // Two delays (hundredths of a second) as one frame that plays as long in a
 // browser, which plays 0 and 1 as 10; at most 65,535, as GIF stores it.
 unsigned mergedDelay(unsigned first, unsigned second);
 
 // Frames wait, in order, until the table they share is made from them: at
-// most this many pixels of them (16 MiB), then the table is made.
-constexpr std::size_t kGifHeldPixels = std::size_t(1) << 22;
+// most this many bytes of them, counted as they cost (pixels, the frame's
+// own record and the allocator's share), then the table is made. The
+// sample of their colours stays within as much again.
+constexpr std::size_t kGifHeldBytes = std::size_t(16) << 20;
+
+// What a held frame costs beyond its pixels: its record in the list of
+// held frames and the allocator's header and rounding of its pixel block.
+constexpr std::size_t kHeldFrameOverhead = sizeof(std::pair<Canvas, unsigned>) + 32;
+
+// At most this many frames of one file carry a table of their own; later
+// ones stay on the shared table. Each is made by Wu's method, about 12 ms
+// whatever the frame's size (bench/run --worst-gifs: a thousand frames of
+// 160x120 noise, each with colours of its own, in 12 s).
+constexpr unsigned kMostOwnTables = 1000;
 
 class GifEncoder {
 public:
     // loopCount is the source's NETSCAPE loop field, copied; none writes none.
-    // heldPixels bounds the frames the shared table is made from.
+    // heldBytes bounds the frames the shared table is made from; maxBytes
+    // the file (kMaxGifOutputBytes).
     GifEncoder(unsigned width, unsigned height, std::optional<unsigned> loopCount,
-               std::size_t heldPixels = kGifHeldPixels);
+               std::size_t heldBytes = kGifHeldBytes, std::size_t maxBytes = kMaxGifOutputBytes);
     GifEncoder(const GifEncoder&) = delete;
     GifEncoder& operator=(const GifEncoder&) = delete;
 
     // The next frame as it must be shown, at the output's size, each pixel
     // opaque or transparent; delay in hundredths of a second. False when
-    // FreeImage fails (out of memory) while choosing a frame's colours.
+    // FreeImage fails (out of memory) while choosing a frame's colours, or
+    // the file has grown past its bound.
     bool add(const Canvas& frame, unsigned delay);
 
     // The encoded file; empty on failure.
     std::vector<unsigned char> finish();
+
+    // What the frames held for the shared table cost now, in bytes (their
+    // sample apart).
+    std::size_t heldBytes() const { return heldBytes_; }
 
 private:
     struct Pending {
@@ -58,12 +76,13 @@ private:
 
     unsigned width_, height_;
     std::optional<unsigned> loopCount_;
-    std::size_t heldLimit_;
+    std::size_t heldLimit_, maxBytes_;
     std::vector<std::pair<Canvas, unsigned>> held_;
-    std::size_t heldPixels_ = 0;
+    std::size_t heldBytes_ = 0;
     std::vector<std::uint8_t> sample_;  // the pixels the held frames draw
     bool sharedReady_ = false;
     GifPalette shared_;
+    std::optional<NearestColour> sharedNearest_;  // kept from frame to frame: its cache and grid fill once
     double sharedError_ = 0;             // the mean squared error a frame may have on the shared table
     Canvas meant_;                       // the last frame as it had to be shown, before colour reduction
     Canvas shown_;                       // the output as a player shows it after the frames so far
@@ -72,5 +91,6 @@ private:
     std::optional<Pending> pending_;
     std::optional<GifWriter> writer_;  // made with the shared table
     int frames_ = 0;
+    unsigned ownTables_ = 0;
     bool failed_ = false;
 };

@@ -1,12 +1,12 @@
-// image/: the FreeImage boundary, one image checked, loaded, rescaled and encoded.
+// gif/: the GIF road, a GIF checked, played, resized, given colours and written.
 // Compiled without the Win32 macros, like every file that includes FreeImage.h.
-#include "image/gif_reading.h"
+#include "gif/gif_reading.h"
 
 #include <FreeImage.h>
 
 #include <vector>
 
-#include "image/bitmap.h"
+#include "picture/bitmap.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-// image/: the FreeImage boundary, one image checked, loaded, rescaled and encoded.
-#include "image/gif_encoder.h"
+// gif/: the GIF road, a GIF checked, played, resized, given colours and written.
+#include "gif/gif_encoder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -25,8 +25,14 @@ unsigned GifEncoder::Pending::transparentIndex(const GifPalette& shared) const {
     return local ? local->transparentIndex() : shared.transparentIndex();
 }
 
-GifEncoder::GifEncoder(unsigned width, unsigned height, std::optional<unsigned> loopCount, std::size_t heldPixels)
-    : width_(width), height_(height), loopCount_(loopCount), heldLimit_(heldPixels), shown_(width, height) {}
+GifEncoder::GifEncoder(unsigned width, unsigned height, std::optional<unsigned> loopCount, std::size_t heldBytes,
+                       std::size_t maxBytes)
+    : width_(width),
+      height_(height),
+      loopCount_(loopCount),
+      heldLimit_(heldBytes),
+      maxBytes_(maxBytes),
+      shown_(width, height) {}
 
 bool GifEncoder::add(const Canvas& frame, unsigned delay) {
     if (failed_ || frame.width != width_ || frame.height != height_) return false;
@@ -35,18 +41,21 @@ bool GifEncoder::add(const Canvas& frame, unsigned delay) {
     // the first frame whole, then each one's changes. They wait, up to a
     // bounded number of pixels, until it is made; the frame that reaches
     // the bound is not kept, and a frame larger than the bound is sampled
-    // at every n-th pixel, so the sample stays within twice the bound.
+    // at every n-th pixel, so the sample stays within twice the bound. The
+    // bound counts what a held frame really takes, its record with its
+    // pixels.
     const Canvas* before = held_.empty() ? nullptr : &held_.back().first;
     std::size_t count = std::size_t(width_) * height_;
-    std::size_t stride = std::max<std::size_t>(1, (count + heldLimit_ - 1) / heldLimit_);
+    std::size_t frameBytes = count * 4 + kHeldFrameOverhead;
+    std::size_t stride = std::max<std::size_t>(1, (count * 4 + heldLimit_ - 1) / heldLimit_);
     for (std::size_t i = 0; i < count; i += stride) {
         const std::uint8_t* pixel = &frame.pixels[i * 4];
         if (pixel[3] != 0 && (!before || std::memcmp(pixel, &before->pixels[i * 4], 4) != 0))
             sample_.insert(sample_.end(), pixel, pixel + 4);
     }
-    if (heldPixels_ + count < heldLimit_) {
+    if (heldBytes_ + frameBytes < heldLimit_) {
         held_.emplace_back(frame, delay);
-        heldPixels_ += count;
+        heldBytes_ += frameBytes;
         return true;
     }
     return releaseHeld() && encode(frame, delay);
@@ -66,9 +75,11 @@ bool GifEncoder::releaseHeld() {
     for (std::size_t i = 0; i < count; ++i)
         error += colourDistance(&sample.pixels[i * 4], shared_.colours[indices[i]].data());
     sharedError_ = std::max(count ? error / double(count) : 0.0, kLeastSharedError);
-    writer_.emplace(width_, height_, shared_, loopCount_);
+    sharedNearest_.emplace(shared_);
+    writer_.emplace(width_, height_, shared_, loopCount_, maxBytes_);
     std::vector<std::pair<Canvas, unsigned>> held = std::move(held_);
     held_.clear();
+    heldBytes_ = 0;
     sample_ = std::vector<std::uint8_t>();
     for (const auto& [frame, delay] : held)
         if (!encode(frame, delay)) return false;
@@ -102,7 +113,7 @@ bool GifEncoder::reduceChanges(const Canvas& frame, std::optional<GifPalette>& l
     std::size_t count = std::size_t(width_) * height_;
     // On the shared table, a pixel the output already shows as well as the
     // table could stays as it is shown.
-    NearestColour nearest(shared_);
+    NearestColour& nearest = *sharedNearest_;
     transparent = shared_.transparentIndex();
     double error = 0;
     std::size_t changes = 0;
@@ -116,7 +127,7 @@ bool GifEncoder::reduceChanges(const Canvas& frame, std::optional<GifPalette>& l
         error += std::min(kept, match.distance);
         ++changes;
     }
-    if (error <= sharedError_ * double(changes)) return true;
+    if (error <= sharedError_ * double(changes) || ownTables_ == kMostOwnTables) return true;
 
     // Colours the shared table lacks: a table of the frame's own.
     GifPalette own;
@@ -130,6 +141,7 @@ bool GifEncoder::reduceChanges(const Canvas& frame, std::optional<GifPalette>& l
             indices_[i] = static_cast<std::uint8_t>(transparent);
     }
     local = std::move(own);
+    ++ownTables_;
     return true;
 }
 
@@ -167,9 +179,11 @@ bool GifEncoder::encode(const Canvas& frame, unsigned delay) {
     if (!flush()) return false;
     if (drawn.empty()) {
         // Only the clearing the frame before does: one undrawn pixel holds its
-        // time.
-        pending_ = Pending{
-            CanvasArea{0, 0, 1, 1}, {static_cast<std::uint8_t>(transparent)}, std::nullopt, delay, GifDisposal::Leave};
+        // time, on the shared table, so its index is the shared table's
+        // transparent one (a table of the frame's own, chosen and then not
+        // needed, has another).
+        pending_ = Pending{CanvasArea{0, 0, 1, 1}, {static_cast<std::uint8_t>(shared_.transparentIndex())},
+                           std::nullopt, delay, GifDisposal::Leave};
         return true;
     }
     unsigned drawnWidth = drawn.x1 - drawn.x0;
@@ -207,7 +221,7 @@ bool GifEncoder::flush() {
         out.transparentIndex = transparent;
     out.delay = frame.delay;
     out.disposal = frame.disposal;
-    writer_->add(out);
+    if (!writer_->add(out)) return !(failed_ = true);
     ++frames_;
     pending_.reset();
     return true;

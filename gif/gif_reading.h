@@ -1,12 +1,12 @@
-// image/: the FreeImage boundary, one image checked, loaded, rescaled and encoded.
+// gif/: the GIF road, a GIF checked, played, resized, given colours and written.
 #pragma once
 // A GIF's frames decoded by FreeImage one at a time and played on the
 // canvas: each frame is decoded and drawn once, whatever came before it.
 #include <cstddef>
 #include <functional>
 
-#include "image/gif_check.h"
-#include "image/gif_player.h"
+#include "gif/gif_check.h"
+#include "gif/gif_player.h"
 
 // Plays the first `frameCount` frames of the checked GIF in `bytes` and
 // hands each canvas as shown to `shown` (frame index, canvas, the area the

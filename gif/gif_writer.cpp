@@ -1,5 +1,5 @@
-// image/: the FreeImage boundary, one image checked, loaded, rescaled and encoded.
-#include "image/gif_writer.h"
+// gif/: the GIF road, a GIF checked, played, resized, given colours and written.
+#include "gif/gif_writer.h"
 
 #include <algorithm>
 
@@ -31,12 +31,14 @@ void putTable(std::vector<unsigned char>& out, const GifPalette& palette) {
 
 constexpr unsigned kMostCodes = 4096;  // 12-bit codes, as GIF allows
 
+}  // namespace
+
 // The string table of the LZW encoder: (prefix code, next index) -> code,
 // open addressing. A generation number stamps each entry, so that clearing
 // the table between frames and at a clear code costs nothing.
-class StringTable {
+class LzwStringTable {
 public:
-    StringTable() : slots_(kSlots) {}
+    LzwStringTable() : slots_(kSlots) {}
     void clear() { ++generation_; }
     // The code of prefix + index, or -1 with `slot` set for an insert.
     int find(unsigned prefix, unsigned index, std::size_t& slot) const {
@@ -63,6 +65,8 @@ private:
     std::vector<Slot> slots_;
     std::uint32_t generation_ = 1;
 };
+
+namespace {
 
 class CodeStream {
 public:
@@ -105,13 +109,12 @@ private:
     std::vector<unsigned char>& bytes_;
 };
 
-}  // namespace
-
-void writeLzwData(const std::uint8_t* indices, std::size_t count, unsigned codeSize, std::vector<unsigned char>& out) {
-    std::vector<unsigned char> codes;
-    codes.reserve(count / 2 + 16);
+// The LZW codes of one frame into `codes`; false once they pass maxBytes.
+bool encodeLzw(const std::uint8_t* indices, std::size_t count, unsigned codeSize, LzwStringTable& table,
+               std::vector<unsigned char>& codes, std::size_t maxBytes) {
+    codes.reserve(std::min(count / 2 + 16, maxBytes));
     CodeStream stream(codeSize, codes);
-    StringTable table;
+    table.clear();
     stream.put(stream.clearCode());
     if (count > 0) {
         unsigned prefix = indices[0];
@@ -124,6 +127,7 @@ void writeLzwData(const std::uint8_t* indices, std::size_t count, unsigned codeS
                 continue;
             }
             stream.put(prefix);
+            if (codes.size() > maxBytes) return false;
             unsigned added = stream.next();
             if (stream.grow()) {
                 table.insert(slot, prefix, index, added);
@@ -138,6 +142,23 @@ void writeLzwData(const std::uint8_t* indices, std::size_t count, unsigned codeS
     }
     stream.put(stream.endCode());
     stream.flush();
+    return codes.size() <= maxBytes;
+}
+
+// The codes as GIF stores them: the minimum code size, sub-blocks of at
+// most 255 bytes, the block terminator; false past maxBytes in all.
+bool writeLzw(const std::uint8_t* indices, std::size_t count, unsigned codeSize, LzwStringTable& table,
+              std::vector<unsigned char>& out, std::size_t maxBytes) {
+    if (out.size() > maxBytes) return false;
+    std::size_t room = maxBytes - out.size();
+    std::vector<unsigned char> codes;
+    if (!encodeLzw(indices, count, codeSize, table, codes, room)) return false;
+    std::size_t blocks = (codes.size() + 254) / 255;
+    if (codes.size() + blocks + 2 > room) return false;
+    // The file grows as a vector doubles, but never past its bound: a file
+    // near it would otherwise hold twice the bound for a moment.
+    std::size_t needed = out.size() + codes.size() + blocks + 2;
+    if (needed > out.capacity()) out.reserve(std::min(std::max(needed, out.capacity() * 2), maxBytes));
     out.push_back(static_cast<unsigned char>(codeSize));
     for (std::size_t i = 0; i < codes.size(); i += 255) {
         std::size_t n = std::min<std::size_t>(255, codes.size() - i);
@@ -146,10 +167,20 @@ void writeLzwData(const std::uint8_t* indices, std::size_t count, unsigned codeS
                    codes.begin() + static_cast<std::ptrdiff_t>(i + n));
     }
     out.push_back(0);
+    return true;
 }
 
-GifWriter::GifWriter(unsigned width, unsigned height, const GifPalette& global, std::optional<unsigned> loopCount)
-    : globalBits_(tableBits(global)) {
+}  // namespace
+
+bool writeLzwData(const std::uint8_t* indices, std::size_t count, unsigned codeSize, std::vector<unsigned char>& out,
+                  std::size_t maxBytes) {
+    LzwStringTable table;
+    return writeLzw(indices, count, codeSize, table, out, maxBytes);
+}
+
+GifWriter::GifWriter(unsigned width, unsigned height, const GifPalette& global, std::optional<unsigned> loopCount,
+                     std::size_t maxBytes)
+    : globalBits_(tableBits(global)), maxBytes_(maxBytes), table_(std::make_unique<LzwStringTable>()) {
     const char* signature = "GIF89a";
     bytes_.assign(signature, signature + 6);
     put16(bytes_, width);
@@ -168,7 +199,8 @@ GifWriter::GifWriter(unsigned width, unsigned height, const GifPalette& global, 
     }
 }
 
-void GifWriter::add(const GifFrameToWrite& frame) {
+bool GifWriter::add(const GifFrameToWrite& frame) {
+    if (full_) return false;
     unsigned disposal = frame.disposal == GifDisposal::RestoreBackground ? 2
                         : frame.disposal == GifDisposal::RestorePrevious ? 3
                                                                          : 1;
@@ -193,10 +225,21 @@ void GifWriter::add(const GifFrameToWrite& frame) {
         bits = globalBits_;
     }
     // GIF's smallest code size is 2, even for a table of two entries.
-    writeLzwData(frame.indices, std::size_t(frame.width) * frame.height, std::max(bits, 2u), bytes_);
+    if (!writeLzw(frame.indices, std::size_t(frame.width) * frame.height, std::max(bits, 2u), *table_, bytes_,
+                  maxBytes_)) {
+        full_ = true;
+        bytes_ = std::vector<unsigned char>();
+        return false;
+    }
+    return true;
 }
 
+GifWriter::~GifWriter() = default;
+GifWriter::GifWriter(GifWriter&&) noexcept = default;
+GifWriter& GifWriter::operator=(GifWriter&&) noexcept = default;
+
 std::vector<unsigned char> GifWriter::finish() {
+    if (full_ || bytes_.size() + 1 > maxBytes_) return {};
     bytes_.push_back(0x3B);
     return std::move(bytes_);
 }

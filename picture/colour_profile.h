@@ -1,4 +1,4 @@
-// image/: the FreeImage boundary, one image checked, loaded, rescaled and encoded.
+// picture/: what both image roads share: FreeImage handles, the source's look, the save.
 #pragma once
 // Embedded ICC profiles read with Little CMS: which ones an output may carry,
 // and pixels turned into sRGB through them. Plain bytes in and out; nothing

@@ -1,9 +1,9 @@
-// image/: the FreeImage boundary, one image checked, loaded, rescaled and encoded.
+// picture/: what both image roads share: FreeImage handles, the source's look, the save.
 // Compiled without the Win32 macros, like every file that includes FreeImage.h.
-#include "image/save_output.h"
+#include "picture/save_output.h"
 
 #include "files/whole_file.h"
-#include "image/source_look.h"
+#include "picture/source_look.h"
 
 namespace {
 
@@ -33,7 +33,6 @@ bool saveImage(ImageKind kind, FIBITMAP* source, FIBITMAP* rescaled, const std::
         saved = reduced && FreeImage_SaveToMemory(FIF_GIF, reduced.get(), encoded.get(), GIF_DEFAULT);
     } else {
         carryProfile(source, rescaled);
-        carryDescription(rescaled);
         saved = FreeImage_SaveToMemory(FIF_JPEG, rescaled, encoded.get(), jpegQualityFlag(qualityLevel));
     }
     BYTE* bytes = nullptr;

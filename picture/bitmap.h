@@ -1,4 +1,4 @@
-// image/: the FreeImage boundary, one image checked, loaded, rescaled and encoded.
+// picture/: what both image roads share: FreeImage handles, the source's look, the save.
 #pragma once
 // A FreeImage bitmap that unloads itself, a memory stream that closes
 // itself, and a metadata tag that deletes itself.

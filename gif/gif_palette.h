@@ -1,4 +1,4 @@
-// image/: the FreeImage boundary, one image checked, loaded, rescaled and encoded.
+// gif/: the GIF road, a GIF checked, played, resized, given colours and written.
 #pragma once
 // The colour tables of a GIF output: how many entries a table needs, its
 // colours chosen exactly or by Wu's method (FreeImage), and each pixel put
@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "image/gif_player.h"
+#include "gif/gif_player.h"
 
 // A table's colours (blue, green, red, as a Canvas holds them), at most 255:
 // the entry after the last colour is always free for the transparent index.
@@ -35,8 +35,11 @@ inline unsigned colourDistance(const std::uint8_t* a, const std::uint8_t* b) {
 bool chooseColours(const Canvas& canvas, const std::vector<std::uint8_t>& wanted, GifPalette& palette,
                    std::vector<std::uint8_t>& indices);
 
-// The nearest colour of a fixed table for each pixel, and how far it is;
-// colours met before are answered from a cache.
+// The nearest colour of a fixed table for each pixel, and how far it is,
+// exactly as a scan of the whole table finds it (the lowest index among
+// equals). Colours met before are answered from a cache; a miss searches
+// only the entries that can be nearest in the colour's cell of a grid over
+// RGB, listed when the cell is first met: a handful where a scan reads 255.
 class NearestColour {
 public:
     explicit NearestColour(const GifPalette& palette);
@@ -47,10 +50,18 @@ public:
     Match operator()(const std::uint8_t* pixel);
 
 private:
+    static constexpr unsigned kCellSize = 16;  // levels a channel
+    static constexpr unsigned kCells = 256 / kCellSize;
+    void listCandidates(std::size_t cell, const std::uint8_t* low);
+
     const GifPalette& palette_;
     struct Slot {
         std::uint32_t key = 0;  // colour + 1 << 24 once filled
         Match match{0, 0};
     };
     std::vector<Slot> cache_;
+    // Each cell's candidates in candidates_, [first, end); first -1 while
+    // the cell has not been met.
+    std::vector<std::int32_t> cellFirst_, cellEnd_;
+    std::vector<std::uint8_t> candidates_;
 };

@@ -1,4 +1,4 @@
-// image/: the FreeImage boundary, one image checked, loaded, rescaled and encoded.
+// gif/: the GIF road, a GIF checked, played, resized, given colours and written.
 #pragma once
 // A GIF's structure read before FreeImage decodes any of it: FreeImage
 // allocates every frame at the size its descriptor declares, trusts every
@@ -44,12 +44,3 @@ struct GifStructure {
 // safely: no signature, no whole frame, a first frame of no pixels, a frame
 // or a canvas beyond kMaxGifCanvasPixels.
 std::optional<GifStructure> readGifStructure(const unsigned char* bytes, std::size_t size);
-
-// The work of playing `frames` frames on the canvas and resizing each to
-// the target: frames x (canvas + target pixels).
-unsigned long long gifWork(const GifStructure& gif, unsigned long long frames, unsigned long long targetPixels);
-
-// Beyond this much work a GIF is not converted. The largest animations met
-// in practice (a full-HD screen capture of a thousand frames) need about
-// 2.1e9; this is twice that.
-constexpr unsigned long long kMaxGifWork = 1ull << 32;

@@ -1,6 +1,6 @@
-// image/: the FreeImage boundary, one image checked, loaded, rescaled and encoded.
+// picture/: what both image roads share: FreeImage handles, the source's look, the save.
 // Compiled without the Win32 macros, like every file that includes FreeImage.h.
-#include "image/image_library.h"
+#include "picture/image_library.h"
 
 #include <FreeImage.h>
 

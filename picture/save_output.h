@@ -1,10 +1,10 @@
-// image/: the FreeImage boundary, one image checked, loaded, rescaled and encoded.
+// picture/: what both image roads share: FreeImage handles, the source's look, the save.
 #pragma once
 // An output encoded in memory and written whole or not at all.
 #include <cstddef>
 #include <string>
 
-#include "image/bitmap.h"
+#include "picture/bitmap.h"
 #include "rules/naming.h"
 
 // Encodes the rescaled image as `kind` and writes it to `path`: a GIF gets

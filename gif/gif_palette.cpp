@@ -1,13 +1,13 @@
-// image/: the FreeImage boundary, one image checked, loaded, rescaled and encoded.
+// gif/: the GIF road, a GIF checked, played, resized, given colours and written.
 // Compiled without the Win32 macros, like every file that includes FreeImage.h.
-#include "image/gif_palette.h"
+#include "gif/gif_palette.h"
 
 #include <FreeImage.h>
 
 #include <algorithm>
 #include <unordered_map>
 
-#include "image/bitmap.h"
+#include "picture/bitmap.h"
 
 namespace {
 
@@ -96,16 +96,51 @@ bool chooseColours(const Canvas& canvas, const std::vector<std::uint8_t>& wanted
     return wuColours(canvas, wanted, palette, indices);
 }
 
-NearestColour::NearestColour(const GifPalette& palette) : palette_(palette), cache_(4096) {}
+NearestColour::NearestColour(const GifPalette& palette)
+    : palette_(palette), cache_(4096), cellFirst_(kCells * kCells * kCells, -1), cellEnd_(kCells * kCells * kCells, 0) {}
+
+// The entries whose nearest point of the cell is no farther than the
+// farthest point of the cell is from the entry nearest at worst: every
+// colour of the cell has its nearest entry among them, and every entry as
+// near as that one, in index order.
+void NearestColour::listCandidates(std::size_t cell, const std::uint8_t* low) {
+    std::size_t count = palette_.colours.size();
+    std::vector<unsigned> nearestPoint(count);
+    unsigned bound = ~0u;
+    for (std::size_t c = 0; c < count; ++c) {
+        unsigned nearest = 0, farthest = 0;
+        for (int k = 0; k < 3; ++k) {
+            int value = palette_.colours[c][k], lo = low[k], hi = low[k] + int(kCellSize) - 1;
+            int inside = value < lo ? lo - value : value > hi ? value - hi : 0;
+            int far = std::max(value - lo, hi - value);
+            nearest += unsigned(inside * inside);
+            farthest += unsigned(far * far);
+        }
+        nearestPoint[c] = nearest;
+        bound = std::min(bound, farthest);
+    }
+    cellFirst_[cell] = static_cast<std::int32_t>(candidates_.size());
+    for (std::size_t c = 0; c < count; ++c)
+        if (nearestPoint[c] <= bound) candidates_.push_back(static_cast<std::uint8_t>(c));
+    cellEnd_[cell] = static_cast<std::int32_t>(candidates_.size());
+}
 
 NearestColour::Match NearestColour::operator()(const std::uint8_t* pixel) {
     std::uint32_t key = colourKey(pixel) | 1u << 24;
     Slot& slot = cache_[(key * 2654435761u) >> 20];
     if (slot.key == key) return slot.match;
+    std::size_t cell = (std::size_t(pixel[0] / kCellSize) * kCells + pixel[1] / kCellSize) * kCells + pixel[2] / kCellSize;
+    if (cellFirst_[cell] < 0) {
+        const std::uint8_t low[3] = {static_cast<std::uint8_t>(pixel[0] / kCellSize * kCellSize),
+                                     static_cast<std::uint8_t>(pixel[1] / kCellSize * kCellSize),
+                                     static_cast<std::uint8_t>(pixel[2] / kCellSize * kCellSize)};
+        listCandidates(cell, low);
+    }
     Match best{0, ~0u};
-    for (std::size_t c = 0; c < palette_.colours.size() && best.distance != 0; ++c) {
+    for (std::int32_t n = cellFirst_[cell]; n < cellEnd_[cell] && best.distance != 0; ++n) {
+        std::uint8_t c = candidates_[static_cast<std::size_t>(n)];
         unsigned d = colourDistance(pixel, palette_.colours[c].data());
-        if (d < best.distance) best = Match{static_cast<std::uint8_t>(c), d};
+        if (d < best.distance) best = Match{c, d};
     }
     slot = Slot{key, best};
     return best;

@@ -1,4 +1,4 @@
-// image/: the FreeImage boundary, one image checked, loaded, rescaled and encoded.
+// gif/: the GIF road, a GIF checked, played, resized, given colours and written.
 #pragma once
 // A GIF played as browsers play it: each frame drawn at its place on the
 // canvas, over what the frames before it left, with its transparency and
@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "image/gif_check.h"
+#include "gif/gif_check.h"
 
 // 32-bit pixels in FreeImage's byte order on little-endian machines (blue,
 // green, red, alpha), rows from the top. Alpha is 0 or 255 on a played
