@@ -1,6 +1,7 @@
 // The GIF road's worst inputs for the benchmark, written byte by byte by
 // the tests' GIF maker into a folder:
 // - noise-20.gif: 20 frames of 100x100 noise, every frame other noise;
+// - own-tables-20.gif: the same, each frame with colours of its own;
 // - own-tables-1000.gif: 1,000 frames of 160x120 noise, each with a table
 //   of 256 colours of its own, so that every output frame needs its own;
 // - pixels-1000000.gif: a million frames of one pixel on a 2x2 canvas;
@@ -100,6 +101,7 @@ int main(int argc, char** argv) {
     }
     std::string folder = argv[1];
     save(folder + "/noise-20.gif", noise(20, 100, 100, false));
+    save(folder + "/own-tables-20.gif", noise(20, 100, 100, true));
     save(folder + "/own-tables-1000.gif", noise(1000, 160, 120, true));
     save(folder + "/pixels-1000000.gif", pixels(1000000));
     save(folder + "/screen-1000.gif", screen(1000));

@@ -2,13 +2,13 @@
 // Compiled without the Win32 macros, like every file that includes FreeImage.h.
 #include "gif/canvas_resize.h"
 
-#include "gif/bilinear_resize.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <utility>
+
+#include "gif/bilinear_resize.h"
 
 namespace {
 

@@ -19,8 +19,9 @@ constexpr unsigned long long kCanvasPixelWork = 2;
 constexpr unsigned long long kOutputPixelWork = 4;
 // - an output pixel a frame may change (its rectangle, and the one the
 //   frame before clears, scaled): resized, put on a table and compressed,
-//   78 to 89 ns measured on noise enlarged twentyfold.
-constexpr unsigned long long kChangedPixelWork = 100;
+//   78 to 89 ns measured on noise enlarged twentyfold, and twice that where
+//   the frame takes a table of its own (Wu's method over its changes).
+constexpr unsigned long long kChangedPixelWork = 220;
 
 // 45 s of work; the tables of frames' own (at most kMostOwnTables, about
 // 12 ms each) take the rest of a minute.
@@ -33,7 +34,9 @@ constexpr unsigned long long kMaxGifWork = 45000000000ull;
 // itself (kMaxGifOutputBytes), at most this much: the whole stays under
 // 1 GiB.
 constexpr unsigned long long kCanvasPixelBytes = 9;
-constexpr unsigned long long kOutputPixelBytes = 26;
+// (25 measured on noise enlarged to 4000 wide, 30 where frames take tables
+// of their own, whose colours are chosen from a packed copy of their changes)
+constexpr unsigned long long kOutputPixelBytes = 32;
 constexpr unsigned long long kMaxGifHeldBytes = 640ull << 20;
 
 struct GifCost {

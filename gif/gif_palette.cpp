@@ -53,9 +53,11 @@ bool exactColours(const Canvas& canvas, const std::vector<std::uint8_t>& wanted,
 bool wuColours(const Canvas& canvas, const std::vector<std::uint8_t>& wanted, GifPalette& palette,
                std::vector<std::uint8_t>& indices) {
     std::size_t count = std::size_t(canvas.width) * canvas.height;
-    std::vector<std::size_t> where;
+    // Places as 32 bits: an output holds at most 2^28 pixels, and an
+    // enlarged frame's changes are tens of millions of them.
+    std::vector<std::uint32_t> where;
     for (std::size_t i = 0; i < count; ++i)
-        if (chosen(canvas, wanted, i)) where.push_back(i);
+        if (chosen(canvas, wanted, i)) where.push_back(static_cast<std::uint32_t>(i));
     palette.colours.clear();
     if (where.empty()) return true;
     unsigned rowLength = static_cast<unsigned>(std::min<std::size_t>(where.size(), 1024));
