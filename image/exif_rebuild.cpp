@@ -36,12 +36,16 @@ bool isLeftOut(std::uint32_t tag) {
     return tag == tiff_tag::kMakerNote || tag == tiff_tag::kPadding || tag == tiff_tag::kOffsetSchema;
 }
 
+// Which IFD a tag stands in: the size tags mean the picture's size in IFD0
+// and in the Exif IFD only.
+enum class IfdKind { Main, Exif, Other };
+
 // The copy's size for a size tag; nullopt for every other tag.
-std::optional<std::uint32_t> ownSize(std::uint32_t tag, bool inMain, std::uint32_t width, std::uint32_t height) {
-    if (inMain && tag == tiff_tag::kImageWidth) return width;
-    if (inMain && tag == tiff_tag::kImageLength) return height;
-    if (!inMain && tag == tiff_tag::kPixelXDimension) return width;
-    if (!inMain && tag == tiff_tag::kPixelYDimension) return height;
+std::optional<std::uint32_t> ownSize(std::uint32_t tag, IfdKind kind, std::uint32_t width, std::uint32_t height) {
+    if (kind == IfdKind::Main && tag == tiff_tag::kImageWidth) return width;
+    if (kind == IfdKind::Main && tag == tiff_tag::kImageLength) return height;
+    if (kind == IfdKind::Exif && tag == tiff_tag::kPixelXDimension) return width;
+    if (kind == IfdKind::Exif && tag == tiff_tag::kPixelYDimension) return height;
     return std::nullopt;
 }
 
@@ -149,11 +153,11 @@ bool hasWeight(const Description& description, bool hasIfd1) {
 
 // The entries kept, with the size tags set; a size tag of another shape
 // than one SHORT or LONG is left out rather than left stale.
-void keepDescription(Ifd& ifd, bool inMain, std::uint32_t width, std::uint32_t height) {
+void keepDescription(Ifd& ifd, IfdKind kind, std::uint32_t width, std::uint32_t height) {
     Ifd kept;
     for (Entry& entry : ifd) {
         if (isLeftOut(entry.tag)) continue;
-        std::optional<std::uint32_t> size = ownSize(entry.tag, inMain, width, height);
+        std::optional<std::uint32_t> size = ownSize(entry.tag, kind, width, height);
         if (size && !holdsOneNumber(entry.type, entry.count)) continue;
         kept.push_back(std::move(entry));
     }
@@ -171,7 +175,7 @@ std::size_t ifdBytes(const Ifd& ifd) {
 // Writes the IFD at `offset`, its values after it (each on an even offset,
 // as TIFF asks), sub-IFD links to the offsets given.
 void writeIfd(const Ifd& ifd, std::size_t offset, std::vector<unsigned char>& bytes, TiffWriter& writer,
-              bool inMain, std::uint32_t width, std::uint32_t height, std::uint32_t exifAt, std::uint32_t gpsAt,
+              IfdKind kind, std::uint32_t width, std::uint32_t height, std::uint32_t exifAt, std::uint32_t gpsAt,
               std::uint32_t interoperabilityAt) {
     writer.u16(offset, static_cast<std::uint32_t>(ifd.size()));
     std::size_t values = offset + 2 + 12 * ifd.size() + 4;
@@ -181,7 +185,7 @@ void writeIfd(const Ifd& ifd, std::size_t offset, std::vector<unsigned char>& by
         writer.u16(at, entry.tag);
         writer.u16(at + 2, entry.type);
         writer.u32(at + 4, entry.count);
-        std::optional<std::uint32_t> size = ownSize(entry.tag, inMain, width, height);
+        std::optional<std::uint32_t> size = ownSize(entry.tag, kind, width, height);
         if (size) {
             setNumber(writer, bytes, at, entry.type, *size);
         } else if (entry.tag == tiff_tag::kExifIfd || entry.tag == tiff_tag::kGpsIfd ||
@@ -204,9 +208,9 @@ void writeIfd(const Ifd& ifd, std::size_t offset, std::vector<unsigned char>& by
 // and the GPS IFD, each followed by its values.
 std::vector<unsigned char> laidOut(Description& description, bool bigEndian, std::uint32_t width,
                                    std::uint32_t height) {
-    keepDescription(description.main, true, width, height);
+    keepDescription(description.main, IfdKind::Main, width, height);
     for (std::optional<Ifd>* sub : {&description.exif, &description.gps, &description.interoperability})
-        if (*sub) keepDescription(**sub, false, width, height);
+        if (*sub) keepDescription(**sub, sub == &description.exif ? IfdKind::Exif : IfdKind::Other, width, height);
     std::size_t mainAt = 8;
     std::size_t exifAt = mainAt + ifdBytes(description.main);
     std::size_t interoperabilityAt = exifAt + (description.exif ? ifdBytes(*description.exif) : 0);
@@ -217,14 +221,14 @@ std::vector<unsigned char> laidOut(Description& description, bool bigEndian, std
     bytes[0] = bytes[1] = bigEndian ? 'M' : 'I';
     writer.u16(2, 42);
     writer.u32(4, static_cast<std::uint32_t>(mainAt));
-    auto write = [&](const Ifd& ifd, std::size_t at, bool inMain) {
-        writeIfd(ifd, at, bytes, writer, inMain, width, height, static_cast<std::uint32_t>(exifAt),
+    auto write = [&](const Ifd& ifd, std::size_t at, IfdKind kind) {
+        writeIfd(ifd, at, bytes, writer, kind, width, height, static_cast<std::uint32_t>(exifAt),
                  static_cast<std::uint32_t>(gpsAt), static_cast<std::uint32_t>(interoperabilityAt));
     };
-    write(description.main, mainAt, true);
-    if (description.exif) write(*description.exif, exifAt, false);
-    if (description.interoperability) write(*description.interoperability, interoperabilityAt, false);
-    if (description.gps) write(*description.gps, gpsAt, false);
+    write(description.main, mainAt, IfdKind::Main);
+    if (description.exif) write(*description.exif, exifAt, IfdKind::Exif);
+    if (description.interoperability) write(*description.interoperability, interoperabilityAt, IfdKind::Other);
+    if (description.gps) write(*description.gps, gpsAt, IfdKind::Other);
     return bytes;
 }
 
@@ -235,19 +239,19 @@ std::vector<unsigned char> withOwnSize(const TiffReader& tiff, const unsigned ch
                                        std::uint32_t width, std::uint32_t height) {
     std::vector<unsigned char> bytes(data, data + size);
     TiffWriter writer(bytes, tiff.bigEndian());
-    auto setSizes = [&](std::uint32_t ifd, bool inMain) {
+    auto setSizes = [&](std::uint32_t ifd, IfdKind kind) {
         std::uint32_t exifAt = 0;
         for (std::size_t i = 0, count = tiff.u16(ifd); i < count; ++i) {
             std::size_t at = ifd + 2 + i * 12;
             std::uint32_t tag = tiff.u16(at), type = tiff.u16(at + 2);
-            std::optional<std::uint32_t> value = ownSize(tag, inMain, width, height);
+            std::optional<std::uint32_t> value = ownSize(tag, kind, width, height);
             if (value && holdsOneNumber(type, tiff.u32(at + 4))) setNumber(writer, bytes, at, type, *value);
-            if (inMain && tag == tiff_tag::kExifIfd) exifAt = tiff.u32(at + 8);
+            if (kind == IfdKind::Main && tag == tiff_tag::kExifIfd) exifAt = tiff.u32(at + 8);
         }
         return exifAt;
     };
-    std::uint32_t exifAt = setSizes(tiff.u32(4), true);
-    if (exifAt != 0) setSizes(exifAt, false);
+    std::uint32_t exifAt = setSizes(tiff.u32(4), IfdKind::Main);
+    if (exifAt != 0) setSizes(exifAt, IfdKind::Exif);
     return bytes;
 }
 

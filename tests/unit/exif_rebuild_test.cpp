@@ -42,7 +42,9 @@ MadeExif cameraBlock(bool bigEndian, std::vector<MadeIfd> order, MadeTag pixelX,
         {MadeIfd::Interoperability, {{0x0001, kAscii, 4, asciiValue("R98")}}},
         {MadeIfd::Gps,
          {{0x0000, kByte, 4, {2, 3, 0, 0}},
-          {0x0002, kRational, 3, longValues(bigEndian, {48, 1, 51, 1, 2400, 100})}}},
+          {0x0002, kRational, 3, longValues(bigEndian, {48, 1, 51, 1, 2400, 100})},
+          // The Exif IFD's size tag's number, meaning nothing here: kept.
+          {0xA002, kShort, 1, shortValues(bigEndian, {7})}}},
         {MadeIfd::Preview, {{0x0103, kShort, 1, shortValues(bigEndian, {6})}}},
     };
     MadeExif made;
