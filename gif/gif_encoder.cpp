@@ -39,7 +39,7 @@ bool GifEncoder::add(const Canvas& frame, unsigned delay) {
     if (sharedReady_) return encode(frame, delay);
     // The table the frames share is made from what the first frames draw:
     // the first frame whole, then each one's changes. They wait, up to a
-    // bounded number of pixels, until it is made; the frame that reaches
+    // bounded number of bytes, until it is made; the frame that reaches
     // the bound is not kept, and a frame larger than the bound is sampled
     // at every n-th pixel, so the sample stays within twice the bound. The
     // bound counts what a held frame really takes, its record with its
