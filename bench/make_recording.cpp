@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "support/gif_maker.h"
+#include "images/gif_maker.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -13,7 +13,7 @@
 #include <fstream>
 #include <string>
 
-#include "support/gif_maker.h"
+#include "images/gif_maker.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "support/colour_fixtures.h"
+#include "images/colour_fixtures.h"
 
 namespace {
 

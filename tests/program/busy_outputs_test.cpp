@@ -7,7 +7,7 @@
 #include "program/program_fixture.h"
 #include "resources/control_ids.h"
 #include "support/file_holder.h"
-#include "support/image_check.h"
+#include "images/image_check.h"
 #include "support/test_folder.h"
 
 class ProgramBusyOutputs : public ProgramTestBase {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "program/program_fixture.h"
-#include "support/gif_maker.h"
-#include "support/image_check.h"
+#include "images/gif_maker.h"
+#include "images/image_check.h"
 #include "support/test_folder.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <fstream>
 
 #include "program/program_fixture.h"
-#include "support/image_check.h"
+#include "images/image_check.h"
 #include "support/outside_driver.h"
 #include "support/test_folder.h"
 #include "support/window_driver.h"

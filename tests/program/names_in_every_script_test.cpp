@@ -6,7 +6,7 @@
 #include <set>
 
 #include "program/program_fixture.h"
-#include "support/image_check.h"
+#include "images/image_check.h"
 #include "support/outside_driver.h"
 #include "support/test_folder.h"
 #include "support/window_driver.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "program/program_fixture.h"
-#include "support/colour_fixtures.h"
+#include "images/colour_fixtures.h"
 #include "support/test_folder.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <set>
 
-#include "support/image_check.h"
+#include "images/image_check.h"
 #include "support/test_folder.h"
 #include "ui/ui_fixture.h"
 

@@ -3,7 +3,7 @@
 #include <map>
 
 #include "support/file_holder.h"
-#include "support/image_check.h"
+#include "images/image_check.h"
 #include "support/test_folder.h"
 #include "ui/ui_fixture.h"
 

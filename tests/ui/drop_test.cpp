@@ -3,7 +3,7 @@
 // any script and of any length, and drops that must change nothing.
 #include <filesystem>
 
-#include "support/image_check.h"
+#include "images/image_check.h"
 #include "support/test_folder.h"
 #include "ui/ui_fixture.h"
 

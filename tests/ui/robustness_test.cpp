@@ -8,8 +8,8 @@
 #include <regex>
 #include <cstring>
 
-#include "support/hostile_files.h"
-#include "support/image_check.h"
+#include "images/hostile_files.h"
+#include "images/image_check.h"
 #include "support/process.h"
 #include "support/test_folder.h"
 #include "ui/ui_fixture.h"

@@ -9,7 +9,7 @@
 #include <set>
 #include <thread>
 
-#include "support/image_check.h"
+#include "images/image_check.h"
 #include "support/process.h"
 #include "support/test_folder.h"
 #include "ui/ui_fixture.h"

@@ -8,10 +8,10 @@
 #include "rules/conversion_options.h"
 #include "image/convert_image.h"
 #include "image/jpeg_check.h"
-#include "support/exif_description.h"
-#include "support/gif_maker.h"
-#include "support/image_check.h"
-#include "support/reference_conversion.h"
+#include "images/exif_description.h"
+#include "images/gif_maker.h"
+#include "images/image_check.h"
+#include "images/reference_conversion.h"
 #include "support/test_folder.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "image/exif_rebuild.h"
 #include "image/jpeg_check.h"
-#include "support/exif_description.h"
+#include "images/exif_description.h"
 
 namespace {
 

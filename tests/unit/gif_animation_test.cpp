@@ -17,8 +17,8 @@
 #include "gif/gif_palette.h"
 #include "gif/gif_writer.h"
 #include "rules/conversion_options.h"
-#include "support/gif_maker.h"
-#include "support/image_check.h"
+#include "images/gif_maker.h"
+#include "images/image_check.h"
 #include "support/test_folder.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "rules/conversion_options.h"
 #include "image/convert_image.h"
-#include "support/colour_fixtures.h"
+#include "images/colour_fixtures.h"
 #include "support/test_folder.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "support/hostile_files.h"
+#include "images/hostile_files.h"
 
 #include <FreeImage.h>
 

@@ -1,4 +1,4 @@
-#include "support/reference_conversion.h"
+#include "images/reference_conversion.h"
 
 #include <FreeImage.h>
 

@@ -1,4 +1,4 @@
-#include "support/exif_description.h"
+#include "images/exif_description.h"
 
 #include <FreeImage.h>
 

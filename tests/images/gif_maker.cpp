@@ -1,4 +1,4 @@
-#include "support/gif_maker.h"
+#include "images/gif_maker.h"
 
 #include <cstdio>
 #include <cstring>

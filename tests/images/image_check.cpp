@@ -1,4 +1,4 @@
-#include "support/image_check.h"
+#include "images/image_check.h"
 
 #include <FreeImage.h>
 

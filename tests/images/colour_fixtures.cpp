@@ -1,4 +1,4 @@
-#include "support/colour_fixtures.h"
+#include "images/colour_fixtures.h"
 
 #include <FreeImage.h>
 #include <lcms2.h>
