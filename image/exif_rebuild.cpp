@@ -85,23 +85,17 @@ bool readIfd(const TiffReader& tiff, std::uint32_t offset, bool chainAllowed, If
     return chainAllowed || next == 0;
 }
 
-const Entry* findTag(const Ifd& ifd, std::uint32_t tag) {
-    const Entry* found = nullptr;
-    for (const Entry& entry : ifd) {
-        if (entry.tag != tag) continue;
-        if (found) return nullptr;  // twice: which one a reader follows is anyone's guess
-        found = &entry;
-    }
-    return found;
-}
-
+// The sub-IFD `tag` of `parent` links to, none when it has no such link;
+// false for a link given twice (which one a reader follows is anyone's
+// guess) or one the layout cannot move.
 bool readSubIfd(const TiffReader& tiff, const Ifd& parent, std::uint32_t tag, std::optional<Ifd>& ifd) {
-    const Entry* link = findTag(parent, tag);
-    if (!link) {
-        for (const Entry& entry : parent)
-            if (entry.tag == tag) return false;
-        return true;
+    const Entry* link = nullptr;
+    for (const Entry& entry : parent) {
+        if (entry.tag != tag) continue;
+        if (link) return false;
+        link = &entry;
     }
+    if (!link) return true;
     // A link to offset 0 passes the soundness check as no IFD at all, but
     // a reader might take the header for one: such a block is kept as it is.
     std::uint32_t offset = tiff.u32(link->at + 8), next = 0;
@@ -112,9 +106,7 @@ bool readSubIfd(const TiffReader& tiff, const Ifd& parent, std::uint32_t tag, st
 
 bool linksOnly(const Ifd& ifd, std::initializer_list<std::uint32_t> allowed) {
     for (const Entry& entry : ifd) {
-        bool isLink = entry.tag == tiff_tag::kExifIfd || entry.tag == tiff_tag::kGpsIfd ||
-                      entry.tag == tiff_tag::kInteroperabilityIfd;
-        if (!isLink) continue;
+        if (!isSubIfdLink(entry.tag)) continue;
         bool ok = false;
         for (std::uint32_t tag : allowed) ok = ok || entry.tag == tag;
         if (!ok) return false;
@@ -188,8 +180,7 @@ void writeIfd(const Ifd& ifd, std::size_t offset, std::vector<unsigned char>& by
         std::optional<std::uint32_t> size = ownSize(entry.tag, kind, width, height);
         if (size) {
             setNumber(writer, bytes, at, entry.type, *size);
-        } else if (entry.tag == tiff_tag::kExifIfd || entry.tag == tiff_tag::kGpsIfd ||
-                   entry.tag == tiff_tag::kInteroperabilityIfd) {
+        } else if (isSubIfdLink(entry.tag)) {
             writer.u32(at + 8, entry.tag == tiff_tag::kExifIfd ? exifAt
                                : entry.tag == tiff_tag::kGpsIfd ? gpsAt
                                                                 : interoperabilityAt);

@@ -8,10 +8,6 @@
 
 namespace {
 
-bool isSubIfdTag(std::uint32_t tag) {
-    return tag == tiff_tag::kExifIfd || tag == tiff_tag::kGpsIfd || tag == tiff_tag::kInteroperabilityIfd;
-}
-
 constexpr int kMaxIfds = 64;
 
 bool soundIfdChain(const TiffReader& tiff, std::uint32_t offset, std::set<std::uint32_t>& seen);
@@ -31,7 +27,7 @@ bool soundIfd(const TiffReader& tiff, std::uint32_t offset, std::set<std::uint32
         if (unit == 0) return false;
         std::uint64_t length = unit * values;  // both below 2^32: no overflow in 64 bits
         if (length > 4 && !tiff.fits(tiff.u32(entry + 8), length)) return false;
-        if (isSubIfdTag(tag)) {
+        if (isSubIfdLink(tag)) {
             if (length != 4) return false;
             if (!soundIfdChain(tiff, tiff.u32(entry + 8), seen)) return false;
         }

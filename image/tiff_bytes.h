@@ -82,6 +82,11 @@ constexpr std::uint32_t kPadding = 0xEA1C;
 constexpr std::uint32_t kOffsetSchema = 0xEA1D;
 }  // namespace tiff_tag
 
+// The tags whose value is the offset of an EXIF sub-IFD.
+inline bool isSubIfdLink(std::uint32_t tag) {
+    return tag == tiff_tag::kExifIfd || tag == tiff_tag::kGpsIfd || tag == tiff_tag::kInteroperabilityIfd;
+}
+
 namespace tiff_type {
 constexpr std::uint32_t kShort = 3;
 constexpr std::uint32_t kLong = 4;
