@@ -261,5 +261,9 @@ std::vector<unsigned char> exifForResizedCopy(const unsigned char* data, std::si
         std::vector<unsigned char> rebuilt = laidOut(*description, bigEndian, width, height);
         if (rebuilt.size() <= size) return rebuilt;
     }
-    return withOwnSize(tiff, data, size, width, height);
+    // A sound block may still be tangled (an entry lying inside another's
+    // value); where setting its sizes would break it, it stays as it is.
+    std::vector<unsigned char> sized = withOwnSize(tiff, data, size, width, height);
+    if (isSoundExif(sized.data(), sized.size())) return sized;
+    return std::vector<unsigned char>(data, data + size);
 }

@@ -19,6 +19,7 @@
 //   had SHORT and the value fits, else LONG).
 // A block whose IFDs cannot be laid out anew (a value that points elsewhere
 // in the block, a sub-IFD where none belongs) keeps every byte but its size
-// tags. Empty when the block is not sound (isSoundExif).
+// tags, and every byte where setting those would leave it unsound. Empty
+// when the block is not sound (isSoundExif).
 std::vector<unsigned char> exifForResizedCopy(const unsigned char* tiff, std::size_t size, std::uint32_t width,
                                               std::uint32_t height);
