@@ -4,18 +4,6 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-// A frame shows its changes on the shared table when their mean squared
-// error there (red, green and blue summed) is no larger than the table's
-// own over the pixels it was made from: the frames it serves look no worse
-// than the average frame it was made for. A higher bar (twice that) cost
-// iss634.gif 1.3 dB. Where the table shows its pixels exactly, the bar is
-// this: 2 levels a channel, which no one tells apart on a screen.
-constexpr double kLeastSharedError = 12.0;
-
-}  // namespace
-
 unsigned mergedDelay(unsigned first, unsigned second) {
     auto played = [](unsigned delay) { return delay <= 1 ? 10u : delay; };
     return std::min(played(first) + played(second), 65535u);
@@ -112,20 +100,27 @@ void GifEncoder::clearForTransparency(const Canvas& frame, CanvasArea& cleared) 
 bool GifEncoder::reduceChanges(const Canvas& frame, std::optional<GifPalette>& local, unsigned& transparent) {
     std::size_t count = std::size_t(width_) * height_;
     // On the shared table, a pixel the output already shows as well as the
-    // table could stays as it is shown.
+    // table could, or nearly as it should be, stays as it is shown. A pixel
+    // kept for being near is no longer counted as changed: the frame's own
+    // table, if it needs one, is made from the pixels that must be drawn.
     NearestColour& nearest = *sharedNearest_;
     transparent = shared_.transparentIndex();
     double error = 0;
     std::size_t changes = 0;
     for (std::size_t i = 0; i < count; ++i) {
         if (!changed_[i]) continue;
+        ++changes;
         const std::uint8_t* pixel = &frame.pixels[i * 4];
         const std::uint8_t* shown = &shown_.pixels[i * 4];
-        NearestColour::Match match = nearest(pixel);
         unsigned kept = shown[3] ? colourDistance(pixel, shown) : ~0u;
+        if (kept <= kKeptDistance) {
+            changed_[i] = 0;
+            error += kept;
+            continue;
+        }
+        NearestColour::Match match = nearest(pixel);
         indices_[i] = kept <= match.distance ? static_cast<std::uint8_t>(transparent) : match.index;
         error += std::min(kept, match.distance);
-        ++changes;
     }
     if (error <= sharedError_ * double(changes) || ownTables_ == kMostOwnTables) return true;
 

@@ -4,9 +4,10 @@
 // colours the first frames draw make the table the frames share; a later
 // frame carries a table of its own only when the shared one shows it worse
 // than the frames it was made from. Each frame stores only the pixels whose
-// picture changed and that the output does not already show as well as the
-// table could, so a still area is never drawn again, in other colours; a
-// frame that changes nothing is merged into the one before.
+// picture changed and that the output does not already show nearly as they
+// are, or as well as the table could, so a still area is never drawn again,
+// in other colours; a frame that changes nothing anyone would see is merged
+// into the one before.
 #include <optional>
 #include <utility>
 #include <vector>
@@ -35,6 +36,28 @@ constexpr std::size_t kHeldFrameOverhead = sizeof(std::pair<Canvas, unsigned>) +
 // whatever the frame's size (bench/run --worst-gifs: a thousand frames of
 // 160x120 noise, each with colours of its own, in 12 s).
 constexpr unsigned kMostOwnTables = 1000;
+
+// A changed pixel whose shown colour is within this squared distance of its
+// new one (red, green and blue differences squared and summed: about 4
+// levels a channel) stays as it is shown, on the shared table or a frame's
+// own, and counts as that far off: no one sees the difference, and drawing
+// it again costs bytes in every frame of a clip whose colours shimmer. A
+// still area never moves for it: a pixel the frame does not change is not
+// looked at. Measured with the bar below on the eleven animations of
+// bench/run --gifs halved: together they took the outputs from 1.13 to
+// 0.87 times gifsicle -O2's bytes, every one still sharper than gifsicle's
+// and ImageMagick's; this alone gave 1.008, the bar alone 1.015.
+constexpr unsigned kKeptDistance = 48;
+
+// A frame shows its changes on the shared table when their mean squared
+// error there (red, green and blue summed) is no larger than the table's
+// own over the pixels it was made from: the frames it serves look no worse
+// than the average frame it was made for. Where the table shows its pixels
+// nearly exactly, the bar is this, a kept pixel's distance: at 12 (2 levels
+// a channel) a panorama revealed strip by strip sent 245 of its 259 frames
+// to tables of their own, and a terminal recording 185 of 549, up to 768
+// bytes each, for differences no one sees; at 48, none.
+constexpr double kLeastSharedError = 48.0;
 
 class GifEncoder {
 public:

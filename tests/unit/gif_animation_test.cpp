@@ -186,6 +186,12 @@ TEST_F(GifAnimationTest, EachFramePlaysAsTheSourceFramePlaysResized) {
                 std::upper_bound(outputStarts.begin(), outputStarts.end(), start) - outputStarts.begin() - 1;
             ASSERT_EQ(got[shown].width, c.outputWidth);
             ASSERT_EQ(got[shown].height, c.outputHeight);
+            // The reference is ImageMagick's triangle filter, the program's
+            // FreeImage's bilinear one: they differ on the blocks' edges
+            // only, in opacity on under 3 % of the pixels, and in colour by
+            // a few levels a channel on average. Everywhere else the output
+            // shows each pixel's colour, or one it kept for being nearer
+            // than anyone sees (kKeptDistance: about 4 levels a channel).
             FrameDifference d = compare(expected[i], got[shown]);
             EXPECT_LT(d.alphaMismatch, 0.03) << "frame " << i;
             EXPECT_LT(d.meanColour, 6.0) << "frame " << i;
@@ -370,12 +376,11 @@ TEST_F(GifAnimationTest, AFrameWhoseColoursTheSharedTableLacksCarriesItsOwn) {
 TEST_F(GifAnimationTest, AFrameThatOnlyClearsUsesTheTableItIsWrittenWith) {
     // The shared table comes from the first frame alone: grey and blue, a
     // table of 4 entries. The third frame turns a pixel transparent and
-    // paints 343 greys near the one shown on the left: they
-    // leave the shared table for a table of their own, whose colours the
-    // output already shows as well, so nothing is drawn and the frame only
-    // clears. Its one undrawn pixel must be an index of the table it is
-    // written with (the shared one, 4 entries), not of the table it did
-    // not need (where the transparent index is 255).
+    // paints 343 greys near the one shown on the left, all of them nearer
+    // than anyone sees, so nothing is drawn and the frame only clears. Its
+    // one undrawn pixel must be an index of the table it is written with
+    // (the shared one, 4 entries), not of a table it did not need (where
+    // the transparent index is 255).
     const unsigned size = 32;
     Canvas first(size, size);
     for (unsigned y = 0; y < size; ++y)
@@ -403,6 +408,72 @@ TEST_F(GifAnimationTest, AFrameThatOnlyClearsUsesTheTableItIsWrittenWith) {
     ASSERT_EQ(played.size(), 3u);
     EXPECT_EQ(played[2].at(20, 20)[3], 0) << "the cleared pixel is transparent";
     EXPECT_EQ(played[2].at(5, 5)[0], 68) << "the left half still shows grey";
+}
+
+TEST_F(GifAnimationTest, ChangesNoOneSeesAreNotDrawnAndNearColoursStayOnTheSharedTable) {
+    // The shared table comes from the first frame alone: a grey left half
+    // and a reddish right half, shown exactly. The second frame repaints a
+    // block of the left half by `step` (red, green, blue) from the grey, or
+    // turns it to the red half's colour less `fromRed`. Just past the
+    // tolerance, the grey is the shared table's nearest entry too, so the
+    // block needs a table of its own (its one colour and the transparent
+    // index: 2 entries).
+    struct Case {
+        const char* name;
+        int step[3];          // added to the grey, or
+        int fromRed;          // when non-zero: the block is the red half's colour less this much red
+        bool drawn;           // the second frame is stored, not merged
+        unsigned ownEntries;  // the second frame's own table, 0: the shared one
+    } cases[] = {
+        {"within the tolerance: merged", {2, 3, -1}, 0, false, 0},
+        {"on the tolerance: merged", {4, -4, 4}, 0, false, 0},
+        {"just past it: drawn, exactly", {4, 4, 5}, 0, true, 2},
+        // The shared table's nearest entry is 4 red levels off (16), 5 (25)
+        // or 6 (36): between the old bar of 12 and 48, the frame stays on
+        // the shared table; 7 (49) is past the bar, and the block's one
+        // colour takes a table of its own.
+        {"4 off the table: shared", {0, 0, 0}, 4, true, 0},
+        {"6 off the table: shared", {0, 0, 0}, 6, true, 0},
+        {"7 off the table: own table", {0, 0, 0}, 7, true, 2},
+    };
+    static_assert(kKeptDistance == 48 && kLeastSharedError == 48.0, "the cases sit on both sides of 48");
+    const unsigned size = 32;
+    const std::uint8_t grey = 100, red = 200;
+    Canvas first(size, size);
+    for (unsigned y = 0; y < size; ++y)
+        for (unsigned x = 0; x < size; ++x) x < size / 2 ? paint(first, x, y, grey, grey, grey) : paint(first, x, y, red, 60, 60);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Canvas second = first;
+        std::uint8_t block[3];
+        for (int k = 0; k < 3; ++k) block[k] = static_cast<std::uint8_t>(grey + c.step[k]);
+        if (c.fromRed) block[0] = static_cast<std::uint8_t>(red - c.fromRed), block[1] = 60, block[2] = 60;
+        for (unsigned y = 4; y < 12; ++y)
+            for (unsigned x = 4; x < 12; ++x) paint(second, x, y, block[0], block[1], block[2]);
+        GifEncoder encoder(size, size, 0u, std::size_t(size) * size * 4 + kHeldFrameOverhead);
+        for (const Canvas* frame : {&first, &second}) ASSERT_TRUE(encoder.add(*frame, 30));
+        std::string output = out.unixPath("tolerance.gif");
+        writeBytes(output, encoder.finish());
+
+        StoredGif stored = storedGif(output);
+        EXPECT_EQ(stored.globalEntries, 4u);
+        EXPECT_EQ(stored.frames.size(), c.drawn ? 2u : 1u);
+        if (stored.frames.size() != (c.drawn ? 2u : 1u)) continue;
+        std::vector<unsigned> delays = c.drawn ? std::vector<unsigned>{30, 30} : std::vector<unsigned>{60};
+        EXPECT_EQ(storedDelays(output), delays);
+        if (!c.drawn) continue;
+        EXPECT_EQ(stored.frames[1].localEntries, c.ownEntries);
+        // Drawn on the shared table: its nearest entry; on its own: exactly.
+        std::vector<PlayedFrame> played = playedFrames(output);
+        if (played.size() != 2u) {
+            ADD_FAILURE() << played.size() << " frames played";
+            continue;
+        }
+        const std::uint8_t* shown = played[1].at(8, 8);
+        const std::uint8_t redHalf[3] = {red, 60, 60};
+        const std::uint8_t* want = c.ownEntries ? block : redHalf;
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(shown[k], want[k]) << "channel " << k;
+    }
 }
 
 TEST(GifEncoderTest, HeldFramesAreBoundedByWhatTheyCostNotByTheirPixels) {
