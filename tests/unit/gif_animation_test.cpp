@@ -428,8 +428,8 @@ TEST_F(GifAnimationTest, ChangesNoOneSeesAreNotDrawnAndNearColoursStayOnTheShare
         {"within the tolerance: merged", {2, 3, -1}, 0, false, 0},
         {"on the tolerance: merged", {4, -4, 4}, 0, false, 0},
         {"just past it: drawn, exactly", {4, 4, 5}, 0, true, 2},
-        // The shared table's nearest entry is 4 red levels off (16), 5 (25)
-        // or 6 (36): between the old bar of 12 and 48, the frame stays on
+        // The shared table's nearest entry is 4 red levels off (16) or 6
+        // (36): between the old bar of 12 and 48, the frame stays on
         // the shared table; 7 (49) is past the bar, and the block's one
         // colour takes a table of its own.
         {"4 off the table: shared", {0, 0, 0}, 4, true, 0},
@@ -461,14 +461,17 @@ TEST_F(GifAnimationTest, ChangesNoOneSeesAreNotDrawnAndNearColoursStayOnTheShare
         if (stored.frames.size() != (c.drawn ? 2u : 1u)) continue;
         std::vector<unsigned> delays = c.drawn ? std::vector<unsigned>{30, 30} : std::vector<unsigned>{60};
         EXPECT_EQ(storedDelays(output), delays);
-        if (!c.drawn) continue;
-        EXPECT_EQ(stored.frames[1].localEntries, c.ownEntries);
-        // Drawn on the shared table: its nearest entry; on its own: exactly.
         std::vector<PlayedFrame> played = playedFrames(output);
-        if (played.size() != 2u) {
+        if (played.size() != stored.frames.size()) {
             ADD_FAILURE() << played.size() << " frames played";
             continue;
         }
+        if (!c.drawn) {
+            for (int k = 0; k < 3; ++k) EXPECT_EQ(played[0].at(8, 8)[k], grey) << "still the grey, channel " << k;
+            continue;
+        }
+        EXPECT_EQ(stored.frames[1].localEntries, c.ownEntries);
+        // Drawn on the shared table: its nearest entry; on its own: exactly.
         const std::uint8_t* shown = played[1].at(8, 8);
         const std::uint8_t redHalf[3] = {red, 60, 60};
         const std::uint8_t* want = c.ownEntries ? block : redHalf;
