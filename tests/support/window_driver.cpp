@@ -398,15 +398,33 @@ void clearShownBoxes() { boxes.clear(); }
 void setPickerAnswer(const std::string& folder) { pickerAnswer = folder; }
 std::vector<ShownPicker> shownPickers() { return pickers; }
 
+namespace {
+
+// Every top-level window is looked at, not only the first of that title:
+// this process's own window, or the one of a process just killed in the
+// middle of a run (its Convert greyed) that the server has not yet
+// removed, may stand before the new one.
+BOOL CALLBACK findOtherReadyPixmere(HWND window, LPARAM found) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    char title[16] = {};
+    GetWindowTextA(window, title, sizeof title);
+    HWND button = GetDlgItem(window, IDC_CONVERT);
+    if (owner == GetCurrentProcessId() || std::string(title) != "Pixmere" || !button || !IsWindowEnabled(button))
+        return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+
+}  // namespace
+
 bool pressConvertInOtherPixmere(int timeoutMilliseconds) {
     for (int waited = 0; waited <= timeoutMilliseconds; waited += 20) {
-        HWND other = FindWindowA(nullptr, "Pixmere");
-        DWORD owner = 0;
-        if (other) GetWindowThreadProcessId(other, &owner);
-        HWND button = other ? GetDlgItem(other, IDC_CONVERT) : nullptr;
-        if (button && owner != GetCurrentProcessId() && IsWindowEnabled(button))
+        HWND other = nullptr;
+        EnumWindows(findOtherReadyPixmere, reinterpret_cast<LPARAM>(&other));
+        if (other)
             return PostMessageA(other, WM_COMMAND, MAKEWPARAM(IDC_CONVERT, BN_CLICKED),
-                                reinterpret_cast<LPARAM>(button)) != FALSE;
+                                reinterpret_cast<LPARAM>(GetDlgItem(other, IDC_CONVERT))) != FALSE;
         Sleep(20);
     }
     return false;
