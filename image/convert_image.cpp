@@ -92,13 +92,15 @@ private:
     std::vector<unsigned char> bytes_;
 };
 
-// FreeImage only sees JPEGs whose frame it decodes safely; a malformed EXIF
-// block is cut out first, as FreeImage's EXIF reader trusts its offsets.
+// FreeImage only sees JPEGs whose frame it decodes safely, and EXIF blocks
+// whose every offset it follows is proved: a malformed block is cut out
+// first, the parts of a sound one it would read outside the block are
+// unlinked, and only the first block is loaded.
 Bitmap loadJpeg(FILE* file, const std::vector<unsigned char>& bytes) {
     JpegCheck check = checkJpeg(bytes.data(), bytes.size());
     if (!check.decodable) return nullptr;
-    if (check.unsoundExif.empty()) return Bitmap(loadFromStart(FIF_JPEG, file, JPEG_DEFAULT));
-    std::vector<unsigned char> cleaned = withoutRanges(bytes.data(), bytes.size(), check.unsoundExif);
+    if (check.exifEdits.empty()) return Bitmap(loadFromStart(FIF_JPEG, file, JPEG_DEFAULT));
+    std::vector<unsigned char> cleaned = withEdits(bytes.data(), bytes.size(), check.exifEdits);
     Memory memory(FreeImage_OpenMemory(cleaned.data(), static_cast<DWORD>(cleaned.size())));
     return Bitmap(FreeImage_LoadFromMemory(FIF_JPEG, memory.get(), JPEG_DEFAULT));
 }

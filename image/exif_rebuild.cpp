@@ -29,7 +29,7 @@ struct Description {
 // further IFDs): moved values would leave them pointing at other bytes.
 bool pointsIntoBlock(std::uint32_t tag) {
     return tag == 0x0111 /* StripOffsets */ || tag == 0x0144 /* TileOffsets */ ||
-           tag == 0x014A /* SubIFDs */ || tag == 0x0201 /* JPEGInterchangeFormat */;
+           tag == 0x014A /* SubIFDs */ || tag == tiff_tag::kThumbnailOffset;
 }
 
 bool isLeftOut(std::uint32_t tag) {
@@ -40,24 +40,29 @@ bool isLeftOut(std::uint32_t tag) {
 // and in the Exif IFD only.
 enum class IfdKind { Main, Exif, Other };
 
-// The copy's size for a size tag; nullopt for every other tag.
+// The copy's size for a size tag; nullopt for every other tag. Some phones
+// write PixelXDimension and PixelYDimension in IFD0.
 std::optional<std::uint32_t> ownSize(std::uint32_t tag, IfdKind kind, std::uint32_t width, std::uint32_t height) {
+    if (kind == IfdKind::Other) return std::nullopt;
+    if (tag == tiff_tag::kPixelXDimension) return width;
+    if (tag == tiff_tag::kPixelYDimension) return height;
     if (kind == IfdKind::Main && tag == tiff_tag::kImageWidth) return width;
     if (kind == IfdKind::Main && tag == tiff_tag::kImageLength) return height;
-    if (kind == IfdKind::Exif && tag == tiff_tag::kPixelXDimension) return width;
-    if (kind == IfdKind::Exif && tag == tiff_tag::kPixelYDimension) return height;
     return std::nullopt;
 }
 
+// Fujifilm's X-T3, GIMP 2.6 and Shotwell write the sizes as SLONG.
 bool holdsOneNumber(std::uint32_t type, std::uint32_t count) {
-    return count == 1 && (type == tiff_type::kShort || type == tiff_type::kLong);
+    return count == 1 && (type == tiff_type::kShort || type == tiff_type::kLong || type == tiff_type::kSignedLong);
 }
 
-// The entry's type and 4-byte value field set to `value`, in place.
+// The entry's type and 4-byte value field set to `value`, in place: a SHORT
+// stays SHORT while the value fits, an SLONG stays SLONG.
 void setNumber(TiffWriter& writer, std::vector<unsigned char>& bytes, std::size_t entry, std::uint32_t type,
                std::uint32_t value) {
     bool asShort = type == tiff_type::kShort && value <= 0xFFFF;
-    writer.u16(entry + 2, asShort ? tiff_type::kShort : tiff_type::kLong);
+    bool asSigned = type == tiff_type::kSignedLong && value <= 0x7FFFFFFF;
+    writer.u16(entry + 2, asShort ? tiff_type::kShort : asSigned ? tiff_type::kSignedLong : tiff_type::kLong);
     writer.u32(entry + 4, 1);
     if (asShort) {
         writer.u16(entry + 8, value);
@@ -68,9 +73,8 @@ void setNumber(TiffWriter& writer, std::vector<unsigned char>& bytes, std::size_
 }
 
 // Reads one IFD of a sound block; false for an IFD the layout below cannot
-// move: a value pointing into the block, a sub-IFD link other than those
-// allowed here, or a chain of IFDs after it.
-bool readIfd(const TiffReader& tiff, std::uint32_t offset, bool chainAllowed, Ifd& ifd, std::uint32_t& next) {
+// move: a value pointing into the block.
+bool readIfd(const TiffReader& tiff, std::uint32_t offset, Ifd& ifd) {
     std::size_t count = tiff.u16(offset);
     for (std::size_t i = 0; i < count; ++i) {
         std::size_t at = offset + 2 + i * 12;
@@ -81,8 +85,7 @@ bool readIfd(const TiffReader& tiff, std::uint32_t offset, bool chainAllowed, If
         entry.value.assign(value, value + length);
         ifd.push_back(std::move(entry));
     }
-    next = tiff.u32(offset + 2 + count * 12);
-    return chainAllowed || next == 0;
+    return true;
 }
 
 // The sub-IFD `tag` of `parent` links to, none when it has no such link;
@@ -98,10 +101,12 @@ bool readSubIfd(const TiffReader& tiff, const Ifd& parent, std::uint32_t tag, st
     if (!link) return true;
     // A link to offset 0 passes the soundness check as no IFD at all, but
     // a reader might take the header for one: such a block is kept as it is.
-    std::uint32_t offset = tiff.u32(link->at + 8), next = 0;
+    // What follows a sub-IFD's entries is no part of it: a stray next link
+    // there, which no reader follows, is not carried.
+    std::uint32_t offset = tiff.u32(link->at + 8);
     if (offset == 0) return false;
     ifd.emplace();
-    return readIfd(tiff, offset, false, *ifd, next);
+    return readIfd(tiff, offset, *ifd);
 }
 
 bool linksOnly(const Ifd& ifd, std::initializer_list<std::uint32_t> allowed) {
@@ -116,8 +121,7 @@ bool linksOnly(const Ifd& ifd, std::initializer_list<std::uint32_t> allowed) {
 
 std::optional<Description> readDescription(const TiffReader& tiff) {
     Description description;
-    std::uint32_t next = 0;
-    if (!readIfd(tiff, tiff.u32(4), true, description.main, next)) return std::nullopt;
+    if (!readIfd(tiff, tiff.u32(4), description.main)) return std::nullopt;
     if (!linksOnly(description.main, {tiff_tag::kExifIfd, tiff_tag::kGpsIfd})) return std::nullopt;
     if (!readSubIfd(tiff, description.main, tiff_tag::kExifIfd, description.exif)) return std::nullopt;
     if (!readSubIfd(tiff, description.main, tiff_tag::kGpsIfd, description.gps)) return std::nullopt;

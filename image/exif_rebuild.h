@@ -13,10 +13,12 @@
 // - IFD0 and the Exif, GPS and Interoperability IFDs, every tag value for
 //   value, in their order, laid out anew without IFD1 (the preview and its
 //   thumbnail) and without the MakerNote with its padding and offset schema
-//   tags; never larger than the source;
-// - PixelXDimension and PixelYDimension, and IFD0's ImageWidth and
-//   ImageLength where present, say the copy's size (SHORT where the source
-//   had SHORT and the value fits, else LONG).
+//   tags, and without a next link after a sub-IFD; never larger than the
+//   source;
+// - PixelXDimension and PixelYDimension (in the Exif IFD or IFD0), and
+//   IFD0's ImageWidth and ImageLength where present, say the copy's size
+//   (SHORT where the source had SHORT and the value fits, SLONG where it had
+//   SLONG, else LONG).
 // A block whose IFDs cannot be laid out anew (a value that points elsewhere
 // in the block, a sub-IFD where none belongs) keeps every byte but its size
 // tags, and every byte where setting those would leave it unsound. Empty

@@ -2,23 +2,26 @@
 #include "image/jpeg_check.h"
 
 #include <cstring>
+#include <optional>
 #include <set>
 
+#include "image/exif_reader_reach.h"
 #include "image/tiff_bytes.h"
 
 namespace {
 
 constexpr int kMaxIfds = 64;
 
-bool soundIfdChain(const TiffReader& tiff, std::uint32_t offset, std::set<std::uint32_t>& seen);
-
-bool soundIfd(const TiffReader& tiff, std::uint32_t offset, std::set<std::uint32_t>& seen, std::uint32_t& next) {
+// An IFD at `offset`, its values, and the sub-IFDs its links lead to; the
+// 4-byte next link after the entries only where `withNext` asks for it.
+bool soundIfd(const TiffReader& tiff, std::uint32_t offset, bool withNext, std::set<std::uint32_t>& seen) {
+    if (offset == 0) return true;  // a link to nothing
     if (seen.count(offset) || seen.size() >= kMaxIfds) return false;
     seen.insert(offset);
     if (!tiff.fits(offset, 2)) return false;
     std::uint64_t count = tiff.u16(offset);
     std::uint64_t entries = offset + 2;
-    if (!tiff.fits(entries, count * 12 + 4)) return false;
+    if (!tiff.fits(entries, count * 12 + (withNext ? 4 : 0))) return false;
     for (std::uint64_t i = 0; i < count; ++i) {
         std::size_t entry = static_cast<std::size_t>(entries + i * 12);
         std::uint32_t tag = tiff.u16(entry);
@@ -29,18 +32,8 @@ bool soundIfd(const TiffReader& tiff, std::uint32_t offset, std::set<std::uint32
         if (length > 4 && !tiff.fits(tiff.u32(entry + 8), length)) return false;
         if (isSubIfdLink(tag)) {
             if (length != 4) return false;
-            if (!soundIfdChain(tiff, tiff.u32(entry + 8), seen)) return false;
+            if (!soundIfd(tiff, tiff.u32(entry + 8), false, seen)) return false;
         }
-    }
-    next = tiff.u32(static_cast<std::size_t>(entries + count * 12));
-    return true;
-}
-
-bool soundIfdChain(const TiffReader& tiff, std::uint32_t offset, std::set<std::uint32_t>& seen) {
-    while (offset != 0) {
-        std::uint32_t next = 0;
-        if (!soundIfd(tiff, offset, seen, next)) return false;
-        offset = next;
     }
     return true;
 }
@@ -73,11 +66,36 @@ bool isSoundExif(const unsigned char* data, std::size_t size) {
     if (!tiffByteOrder(data, size, bigEndian)) return false;
     TiffReader tiff(data, size, bigEndian);
     std::set<std::uint32_t> seen;
-    return soundIfdChain(tiff, tiff.u32(4), seen) && !seen.empty();
+    return soundIfd(tiff, tiff.u32(4), true, seen) && !seen.empty();
 }
 
-JpegCheck checkJpeg(const unsigned char* bytes, std::size_t size) {
+namespace {
+
+// The edit an EXIF block's segment takes, if any: at `at`, `length` bytes
+// with the marker, the TIFF data after 10 bytes of marker, length and
+// signature.
+std::optional<SegmentEdit> exifEdit(const unsigned char* bytes, std::size_t at, std::size_t length, int depth) {
+    const unsigned char* tiff = bytes + at + 10;
+    std::size_t size = length - 10;
+    if (!isSoundExif(tiff, size)) return SegmentEdit{at, length, {}};
+    UnprovedParts parts = unprovedParts(tiff, size, depth);
+    if (parts.none()) return std::nullopt;
+    std::vector<unsigned char> repaired(tiff, tiff + size);
+    unlinkParts(repaired, parts);
+    // Taking entries out must leave a block that is itself proved; a
+    // tangled one where it does not is cut.
+    if (!isSoundExif(repaired.data(), repaired.size()) ||
+        !unprovedParts(repaired.data(), repaired.size(), depth).none())
+        return SegmentEdit{at, length, {}};
+    repaired.insert(repaired.begin(), bytes + at, bytes + at + 10);
+    return SegmentEdit{at, length, std::move(repaired)};
+}
+
+}  // namespace
+
+JpegCheck checkJpeg(const unsigned char* bytes, std::size_t size, int previewDepth) {
     JpegCheck check;
+    bool sawExif = false;
     if (size < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8) return check;
     bool sawFrame = false;
     std::size_t pos = 2;
@@ -107,21 +125,25 @@ JpegCheck checkJpeg(const unsigned char* bytes, std::size_t size) {
             if (!acceptableFrame(segment, length)) return JpegCheck{};
             sawFrame = true;
         }
-        if (marker == 0xE1 && length >= 8 && std::memcmp(segment + 2, "Exif\0\0", 6) == 0 &&
-            !isSoundExif(segment + 8, length - 8))
-            check.unsoundExif.push_back({pos - 2, length + 2});
+        if (marker == 0xE1 && length >= 8 && std::memcmp(segment + 2, "Exif\0\0", 6) == 0) {
+            std::optional<SegmentEdit> edit =
+                sawExif ? SegmentEdit{pos - 2, length + 2, {}} : exifEdit(bytes, pos - 2, length + 2, previewDepth);
+            if (edit) check.exifEdits.push_back(std::move(*edit));
+            sawExif = true;
+        }
         pos += length;
     }
 }
 
-std::vector<unsigned char> withoutRanges(const unsigned char* bytes, std::size_t size,
-                                         const std::vector<ByteRange>& ranges) {
+std::vector<unsigned char> withEdits(const unsigned char* bytes, std::size_t size,
+                                     const std::vector<SegmentEdit>& edits) {
     std::vector<unsigned char> result;
     result.reserve(size);
     std::size_t pos = 0;
-    for (const ByteRange& range : ranges) {
-        result.insert(result.end(), bytes + pos, bytes + range.offset);
-        pos = range.offset + range.length;
+    for (const SegmentEdit& edit : edits) {
+        result.insert(result.end(), bytes + pos, bytes + edit.offset);
+        result.insert(result.end(), edit.replacement.begin(), edit.replacement.end());
+        pos = edit.offset + edit.length;
     }
     result.insert(result.end(), bytes + pos, bytes + size);
     return result;

@@ -70,6 +70,10 @@ inline bool tiffByteOrder(const unsigned char* data, std::size_t size, bool& big
 namespace tiff_tag {
 constexpr std::uint32_t kImageWidth = 0x0100;
 constexpr std::uint32_t kImageLength = 0x0101;
+constexpr std::uint32_t kMake = 0x010F;
+constexpr std::uint32_t kModel = 0x0110;
+constexpr std::uint32_t kThumbnailOffset = 0x0201;  // JPEGInterchangeFormat, in IFD1
+constexpr std::uint32_t kThumbnailLength = 0x0202;  // JPEGInterchangeFormatLength
 constexpr std::uint32_t kExifIfd = 0x8769;
 constexpr std::uint32_t kGpsIfd = 0x8825;
 constexpr std::uint32_t kInteroperabilityIfd = 0xA005;
@@ -88,6 +92,8 @@ inline bool isSubIfdLink(std::uint32_t tag) {
 }
 
 namespace tiff_type {
+constexpr std::uint32_t kAscii = 2;
 constexpr std::uint32_t kShort = 3;
 constexpr std::uint32_t kLong = 4;
+constexpr std::uint32_t kSignedLong = 9;
 }  // namespace tiff_type

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr std::uint32_t kShort = 3, kLong = 4;
+constexpr std::uint32_t kShort = 3, kLong = 4, kSignedLong = 9;
 
 void put(ByteString& bytes, std::size_t at, std::uint32_t value, int size, bool bigEndian) {
     for (int i = 0; i < size; ++i)
@@ -116,7 +116,7 @@ ByteString madeExifBlock(const MadeExif& made) {
                 {0x8769, offsets.count(MadeIfd::Exif) ? offsets[MadeIfd::Exif] : 0},
                 {0x8825, offsets.count(MadeIfd::Gps) ? offsets[MadeIfd::Gps] : 0},
                 {0xA005, offsets.count(MadeIfd::Interoperability) ? offsets[MadeIfd::Interoperability] : 0},
-                {0x0201, values + valuesSize(ifdTags)},
+                {0x0201, made.thumbnailOffset ? *made.thumbnailOffset : values + valuesSize(ifdTags)},
                 {0x0202, kThumbnail.size()}};
             bool isLink = links.count(tag.tag) && !(kind != MadeIfd::Preview && tag.tag >= 0x0201 && tag.tag <= 0x0202);
             if (isLink) tag.value = longValues(bigEndian, {static_cast<std::uint32_t>(links[tag.tag])});
@@ -134,12 +134,15 @@ ByteString madeExifBlock(const MadeExif& made) {
         if (kind == MadeIfd::Main && offsets.count(MadeIfd::Preview))
             put(bytes, at + 2 + 12 * ifdTags.size(), static_cast<std::uint32_t>(offsets[MadeIfd::Preview]), 4,
                 bigEndian);
+        if (made.nextLinks.count(kind)) put(bytes, at + 2 + 12 * ifdTags.size(), made.nextLinks.at(kind), 4, bigEndian);
         if (kind == MadeIfd::Preview) std::copy(kThumbnail.begin(), kThumbnail.end(), bytes.begin() + values);
     }
     return bytes;
 }
 
-ByteString jpegCarryingExif(const ByteString& tiff) {
+ByteString jpegCarryingExif(const ByteString& tiff) { return jpegCarryingExif(std::vector<ByteString>{tiff}); }
+
+ByteString jpegCarryingExif(const std::vector<ByteString>& blocks) {
     std::unique_ptr<FIBITMAP, void (*)(FIBITMAP*)> picture(FreeImage_Allocate(16, 8, 24), FreeImage_Unload);
     std::unique_ptr<FIMEMORY, void (*)(FIMEMORY*)> memory(FreeImage_OpenMemory(nullptr, 0), FreeImage_CloseMemory);
     FreeImage_SaveToMemory(FIF_JPEG, picture.get(), memory.get(), JPEG_QUALITYNORMAL);
@@ -147,11 +150,15 @@ ByteString jpegCarryingExif(const ByteString& tiff) {
     DWORD size = 0;
     FreeImage_AcquireMemory(memory.get(), &data, &size);
     ByteString jpeg(data, data + size);
-    std::size_t length = 2 + 6 + tiff.size();
-    ByteString segment = {0xFF, 0xE1, static_cast<unsigned char>(length >> 8), static_cast<unsigned char>(length),
-                          'E', 'x', 'i', 'f', 0, 0};
-    segment.insert(segment.end(), tiff.begin(), tiff.end());
-    jpeg.insert(jpeg.begin() + 2, segment.begin(), segment.end());
+    std::size_t at = 2;
+    for (const ByteString& tiff : blocks) {
+        std::size_t length = 2 + 6 + tiff.size();
+        ByteString segment = {0xFF, 0xE1, static_cast<unsigned char>(length >> 8), static_cast<unsigned char>(length),
+                              'E', 'x', 'i', 'f', 0, 0};
+        segment.insert(segment.end(), tiff.begin(), tiff.end());
+        jpeg.insert(jpeg.begin() + at, segment.begin(), segment.end());
+        at += segment.size();
+    }
     return jpeg;
 }
 
@@ -216,16 +223,17 @@ std::vector<std::string> descriptionFaults(const ExifDescription& source, const 
     for (const ReadTag& tag : source.tags) {
         if (tag.model == FIMD_EXIF_MAKERNOTE || tag.id == 0x927C || tag.id == 0xEA1C || tag.id == 0xEA1D) continue;
         bool inMain = tag.model == FIMD_EXIF_MAIN, inExif = tag.model == FIMD_EXIF_EXIF;
-        bool isWidth = (inMain && tag.id == 0x0100) || (inExif && tag.id == 0xA002);
-        bool isHeight = (inMain && tag.id == 0x0101) || (inExif && tag.id == 0xA003);
+        bool isWidth = (inMain && tag.id == 0x0100) || ((inMain || inExif) && tag.id == 0xA002);
+        bool isHeight = (inMain && tag.id == 0x0101) || ((inMain || inExif) && tag.id == 0xA003);
         if (!isWidth && !isHeight) {
             expected.push_back(tag);
             continue;
         }
-        if (tag.count != 1 || (tag.type != kShort && tag.type != kLong)) continue;
+        if (tag.count != 1 || (tag.type != kShort && tag.type != kLong && tag.type != kSignedLong)) continue;
         std::uint32_t size = isWidth ? width : height;
         bool asShort = tag.type == kShort && size <= 0xFFFF;
-        ReadTag sized{tag.model, tag.id, asShort ? kShort : kLong, 1, ByteString(asShort ? 2 : 4)};
+        ReadTag sized{tag.model, tag.id, asShort ? kShort : tag.type == kSignedLong ? kSignedLong : kLong, 1,
+                      ByteString(asShort ? 2 : 4)};
         std::uint16_t shortSize = static_cast<std::uint16_t>(size);
         std::memcpy(sized.value.data(), asShort ? static_cast<const void*>(&shortSize) : &size, sized.value.size());
         expected.push_back(sized);

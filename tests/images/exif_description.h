@@ -3,6 +3,8 @@
 // own EXIF reader sees it: a reader apart from the program's rebuild, to
 // judge what a resized copy carries against its source.
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,11 @@ enum class MadeIfd { Main, Exif, Gps, Interoperability, Preview };
 struct MadeExif {
     bool bigEndian = false;
     std::vector<std::pair<MadeIfd, std::vector<MadeTag>>> ifds;
+    // Links written as they are, not as the layout gives them: an IFD's next
+    // link (IFD0's instead of the preview's place), and the preview's
+    // thumbnail offset.
+    std::map<MadeIfd, std::uint32_t> nextLinks;
+    std::optional<std::uint32_t> thumbnailOffset;
 };
 
 ByteString madeExifBlock(const MadeExif& made);
@@ -32,8 +39,10 @@ ByteString shortValues(bool bigEndian, std::initializer_list<std::uint32_t> valu
 ByteString longValues(bool bigEndian, std::initializer_list<std::uint32_t> values);
 ByteString asciiValue(const std::string& text);  // with its terminating zero
 
-// The JPEG bytes of a small picture that carries `tiff` as its EXIF block.
+// The JPEG bytes of a small 16 x 8 picture that carries `tiff` as its EXIF
+// block, or each of `blocks` as one, in order.
 ByteString jpegCarryingExif(const ByteString& tiff);
+ByteString jpegCarryingExif(const std::vector<ByteString>& blocks);
 
 // A tag as FreeImage reads it: model, id, type, count and value (FreeImage
 // turns numbers into the machine's byte order).

@@ -2,6 +2,8 @@
 // decoded again with ImageMagick.
 #include <gtest/gtest.h>
 
+#include <FreeImage.h>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -51,6 +53,11 @@ DecodedImage expectConverted(const TestFolder& in, const ConversionCase& c, int 
     EXPECT_EQ(image.width, c.width);
     EXPECT_EQ(image.height, c.height);
     return image;
+}
+
+// The bytes FreeImage is given for a file: what the checks leave of it.
+ByteString asFreeImageSeesIt(const ByteString& jpeg) {
+    return withEdits(jpeg.data(), jpeg.size(), checkJpeg(jpeg.data(), jpeg.size()).exifEdits);
 }
 
 }  // namespace
@@ -187,12 +194,12 @@ TEST_F(ConvertImageTest, ValidFilesConvertExactlyAsBareFreeImageDoes) {
         ++compared;
         std::vector<unsigned char> bytes = readBytes(testdataPath("good/" + name));
         EXPECT_TRUE(samePixels(reference.unixPath(output), ours.unixPath(output)));
-        bool exifCut = !isGif && !checkJpeg(bytes.data(), bytes.size()).unsoundExif.empty();
         ExifDescription copy = readExifDescription(readBytes(ours.unixPath(output)));
-        if (exifCut || isGif)
+        if (isGif)
             EXPECT_TRUE(copy.block.empty());
         else
-            EXPECT_EQ(descriptionFaults(readExifDescription(bytes), copy, 50, 40), std::vector<std::string>{});
+            EXPECT_EQ(descriptionFaults(readExifDescription(asFreeImageSeesIt(bytes)), copy, 50, 40),
+                      std::vector<std::string>{});
     }
     EXPECT_GT(compared, 40) << "the corpus should hold dozens of valid images";
 }
@@ -219,6 +226,91 @@ TEST_F(ConvertImageTest, ResizedPhotosKeepTheirDescriptionWithNoNewWarnings) {
         std::vector<std::string> before = metadataWarnings(source);
         for (const std::string& warning : metadataWarnings(copy))
             EXPECT_NE(std::find(before.begin(), before.end(), warning), before.end()) << warning;
+    }
+}
+
+namespace {
+
+constexpr std::uint32_t kAscii = 2, kShort = 3, kRational = 5, kUndefined = 7, kSignedLong = 9;
+
+// A camera's block as the layouts below vary it: its Make, a date and an
+// orientation in IFD0, exposure, sizes and a MakerNote in the Exif IFD, an
+// Interoperability IFD and a preview.
+MadeExif cameraDescription(bool bigEndian, const std::string& make, const std::vector<MadeTag>& sizes,
+                           bool sizesInMain = false) {
+    MadeExif made;
+    made.bigEndian = bigEndian;
+    std::vector<MadeTag> exif = {{0x829A, kRational, 1, longValues(bigEndian, {1, 250})},
+                                 {0x9003, kAscii, 20, asciiValue("2024:05:01 10:11:12")},
+                                 {0x927C, kUndefined, 24, ByteString(24, 0x11)}};
+    std::vector<MadeTag> main = {{0x010F, kAscii, static_cast<std::uint32_t>(make.size() + 1), asciiValue(make)},
+                                 {0x0112, kShort, 1, shortValues(bigEndian, {6})},
+                                 {0x0132, kAscii, 20, asciiValue("2024:05:01 10:11:12")}};
+    std::vector<MadeTag>& sized = sizesInMain ? main : exif;
+    sized.insert(sized.end(), sizes.begin(), sizes.end());
+    made.ifds = {{MadeIfd::Main, main},
+                 {MadeIfd::Exif, exif},
+                 {MadeIfd::Interoperability, {{0x0001, kAscii, 4, asciiValue("R98")}}},
+                 {MadeIfd::Preview, {{0x0103, kShort, 1, shortValues(bigEndian, {6})}}}};
+    return made;
+}
+
+bool hasTag(const ExifDescription& description, int model, unsigned id, const std::string& text) {
+    for (const ReadTag& tag : description.tags)
+        if (tag.model == model && tag.id == id && std::string(tag.value.begin(), tag.value.end()) == text + '\0')
+            return true;
+    return false;
+}
+
+}  // namespace
+
+TEST_F(ConvertImageTest, EveryExifLayoutCamerasAndEditorsWriteConvertsWithItsDescription) {
+    // Each row a layout real photos have: converted through the whole core
+    // (a crash ends the test run), its copy read back by FreeImage's own
+    // reader against the first block as FreeImage may read it.
+    conversionOptions.outputFormat = Jpeg;
+    auto size = [](bool big, std::uint32_t tag, std::uint32_t type, std::uint32_t value) {
+        return MadeTag{tag, type, 1, type == kShort ? shortValues(big, {value}) : longValues(big, {value})};
+    };
+    struct Layout {
+        const char* name;
+        std::vector<MadeExif> blocks;
+    };
+    std::vector<Layout> layouts;
+    for (bool big : {false, true}) {
+        std::vector<MadeTag> shortSizes = {size(big, 0xA002, kShort, 4000), size(big, 0xA003, kShort, 3000)};
+        MadeExif wrapping = cameraDescription(big, "FUJIFILM", shortSizes);
+        wrapping.thumbnailOffset = 0xFFFFFFFA;  // + its 11 bytes wraps past 2^32 to 5
+        layouts.push_back({"a thumbnail offset that wraps", {wrapping}});
+        layouts.push_back({"SLONG sizes", {cameraDescription(big, "FUJIFILM", {size(big, 0xA002, kSignedLong, 6240),
+                                                                                size(big, 0xA003, kSignedLong, 4160)})}});
+        layouts.push_back({"sizes in IFD0", {cameraDescription(big, "Xiaomi", shortSizes, true)}});
+        layouts.push_back({"two EXIF blocks", {cameraDescription(big, "FUJIFILM", shortSizes),
+                                               cameraDescription(!big, "Minolta", shortSizes)}});
+        MadeExif afterExif = cameraDescription(big, "Canon", shortSizes);
+        afterExif.nextLinks[MadeIfd::Exif] = 0x00001234;
+        layouts.push_back({"a stray next link after the Exif IFD", {afterExif}});
+        MadeExif afterInteroperability = cameraDescription(big, "Canon", shortSizes);
+        afterInteroperability.nextLinks[MadeIfd::Interoperability] = 0xFFFFFF00;
+        layouts.push_back({"a stray next link after the Interoperability IFD", {afterInteroperability}});
+        MadeExif outside = cameraDescription(big, "Canon", shortSizes);
+        outside.nextLinks[MadeIfd::Main] = 0x7FFFFFFF;
+        layouts.push_back({"IFD1 outside the block", {outside}});
+    }
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(std::string(layout.name) + (layout.blocks[0].bigEndian ? ", big-endian" : ", little-endian"));
+        std::vector<ByteString> blocks;
+        for (const MadeExif& made : layout.blocks) blocks.push_back(madeExifBlock(made));
+        ExifDescription first = readExifDescription(asFreeImageSeesIt(jpegCarryingExif(blocks[0])));
+        std::string make(layout.blocks[0].ifds[0].second[0].value.begin(),
+                         layout.blocks[0].ifds[0].second[0].value.end() - 1);
+        ASSERT_TRUE(hasTag(first, FIMD_EXIF_MAIN, 0x010F, make)) << "the first block is read";
+        ASSERT_TRUE(hasTag(first, FIMD_EXIF_EXIF, 0x9003, "2024:05:01 10:11:12"));
+        writeBytes(folder.unixPath("layout.jpg"), jpegCarryingExif(blocks));
+        TestFolder out("layout-out");
+        ASSERT_TRUE(convertImage(1, 12, folder.windowsPath("layout.jpg"), out.windowsPath("layout.jpg")));
+        ExifDescription copy = readExifDescription(readBytes(out.unixPath("layout.jpg")));
+        EXPECT_EQ(descriptionFaults(first, copy, 12, 6), std::vector<std::string>{});
     }
 }
 

@@ -145,11 +145,24 @@ TEST(ExifRebuildTest, UnsoundBlocksGiveNothing) {
         EXPECT_TRUE(exifForResizedCopy(block.data(), block.size(), 10, 10).empty());
 }
 
-TEST(ExifRebuildTest, ATangledBlockWhoseSizesWouldBreakItStaysAsItIs) {
-    // Found by the fuzz target: a sound block whose entries lie inside one
-    // another's bytes, so that setting PixelYDimension in place leaves it
-    // unsound. It must come out as it came in, and sound.
+TEST(ExifRebuildTest, TangledBlocksComeOutSound) {
+    // A sound block whose GPS IFD lies in the value of the Exif IFD's
+    // PixelYDimension: setting the size in place would give the GPS IFD 240
+    // entries past the end. It must come out as it came in, and sound.
     const ByteString tangled = {
+        'I', 'I', 42, 0, 8, 0, 0, 0,
+        2, 0, 0x69, 0x87, 4, 0, 1, 0, 0, 0, 38, 0, 0, 0, 0x25, 0x88, 4, 0, 1, 0, 0, 0, 48, 0, 0, 0, 0, 0, 0, 0,
+        1, 0, 0x03, 0xA0, 4, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    };
+    ASSERT_TRUE(isSoundExif(tangled.data(), tangled.size()));
+    ByteString copy = exifForResizedCopy(tangled.data(), tangled.size(), 320, 240);
+    EXPECT_TRUE(isSoundExif(copy.data(), copy.size()));
+    EXPECT_EQ(copy, tangled);
+
+    // Found by the fuzz target when the Exif IFD's next link was judged: a
+    // block whose entries lie inside one another's bytes, with a preview
+    // and a stray link after the Exif IFD. It is laid out anew now, sound.
+    const ByteString found = {
         0x4d, 0x4d, 0x00, 0x2a, 0x00, 0x00, 0x00, 0x08, 0x00, 0x07, 0x01, 0x12, 0x00, 0x03, 0x00, 0x00,
         0x00, 0x00, 0xfb, 0x01, 0x00, 0x00, 0x01, 0x1a, 0x00, 0x05, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00,
         0x00, 0x62, 0x01, 0x1b, 0x00, 0x05, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x6a, 0x01, 0x28,
@@ -166,8 +179,9 @@ TEST(ExifRebuildTest, ATangledBlockWhoseSizesWouldBreakItStaysAsItIs) {
         0x00, 0x00, 0x00, 0x00, 0x00, 0xce, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xc7,
         0xd9,
     };
-    ASSERT_TRUE(isSoundExif(tangled.data(), tangled.size()));
-    ByteString copy = exifForResizedCopy(tangled.data(), tangled.size(), 320, 240);
-    EXPECT_TRUE(isSoundExif(copy.data(), copy.size()));
-    EXPECT_EQ(copy, tangled);
+    ASSERT_TRUE(isSoundExif(found.data(), found.size()));
+    ByteString rebuilt = exifForResizedCopy(found.data(), found.size(), 320, 240);
+    EXPECT_TRUE(isSoundExif(rebuilt.data(), rebuilt.size()));
+    EXPECT_LT(rebuilt.size(), found.size()) << "laid out without the preview";
+    EXPECT_EQ(exifForResizedCopy(rebuilt.data(), rebuilt.size(), 320, 240), rebuilt) << "rebuilt twice";
 }

@@ -1,11 +1,14 @@
 // The structure checks in front of FreeImage, on small hand-made byte strings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "gif/gif_check.h"
 #include "gif/gif_cost.h"
+#include "image/exif_reader_reach.h"
 #include "image/jpeg_check.h"
 
 namespace {
@@ -60,6 +63,12 @@ TEST(ExifCheck, SoundBlocksPass) {
     EXPECT_TRUE(sound(Tiff().u16(1).entry(0x8769, kLong, 1, 26).u32(32)
                           .u16(0).u32(0)      // Exif IFD at 26, empty
                           .u16(0).u32(0)));   // IFD1 at 32, empty
+    // Links FreeImage does not follow as IFDs of the description: IFD0's
+    // next one past the end or back to itself (the preview's part, proved
+    // apart), a stray next link after the Exif IFD.
+    EXPECT_TRUE(sound(Tiff().u16(0).u32(4000)));
+    EXPECT_TRUE(sound(Tiff().u16(0).u32(8)));
+    EXPECT_TRUE(sound(Tiff().u16(1).entry(0x8769, kLong, 1, 26).u32(0).u16(0).u32(0xFFFFFF00)));
 }
 
 TEST(ExifCheck, EveryWayABlockCanLieIsCaught) {
@@ -71,9 +80,9 @@ TEST(ExifCheck, EveryWayABlockCanLieIsCaught) {
         {"count overflows 32 bits", Tiff().u16(1).entry(0x010F, kLong, 0x40000001, 8).u32(0)},
         {"entries cut off", Tiff().u16(3).entry(0x010F, kAscii, 4, 0)},
         {"unknown field type", Tiff().u16(1).entry(0x010F, 99, 1, 0).u32(0)},
-        {"IFD chain loops", Tiff().u16(0).u32(8)},
+        {"sub-IFD links loop", Tiff().u16(1).entry(0x8769, kLong, 1, 8).u32(0)},
         {"sub-IFD past the end", Tiff().u16(1).entry(0x8769, kLong, 1, 4000).u32(0)},
-        {"next IFD past the end", Tiff().u16(0).u32(4000)},
+        {"sub-IFD entries cut off", Tiff().u16(1).entry(0x8769, kLong, 1, 26).u32(0).u16(2)},
         {"no IFD at all", Tiff().raw({})},
     };
     for (const Case& c : cases) {
@@ -155,20 +164,129 @@ TEST(JpegCheck, UnsoundExifSegmentsAreNamedExactlyAndCutOut) {
     Bytes soundExif = exifSegment(Tiff().u16(1).entry(0x010F, kAscii, 4, 0x00636261).u32(0).bytes());
     JpegCheck kept = checkJpeg(jpeg(8, 16, 16, 3, soundExif).data(), jpeg(8, 16, 16, 3, soundExif).size());
     EXPECT_TRUE(kept.decodable);
-    EXPECT_TRUE(kept.unsoundExif.empty());
+    EXPECT_TRUE(kept.exifEdits.empty());
 
     Bytes badExif = exifSegment(Tiff().u16(1).entry(0x010F, kAscii, 10, 100).u32(0).bytes());
     Bytes file = jpeg(8, 16, 16, 3, badExif);
     JpegCheck check = checkJpeg(file.data(), file.size());
     ASSERT_TRUE(check.decodable);
-    ASSERT_EQ(check.unsoundExif.size(), 1u);
-    EXPECT_EQ(check.unsoundExif[0].offset, 2u);
-    EXPECT_EQ(check.unsoundExif[0].length, badExif.size());
-    EXPECT_EQ(withoutRanges(file.data(), file.size(), check.unsoundExif), jpeg(8, 16, 16, 3));
+    ASSERT_EQ(check.exifEdits.size(), 1u);
+    EXPECT_EQ(check.exifEdits[0].offset, 2u);
+    EXPECT_EQ(check.exifEdits[0].length, badExif.size());
+    EXPECT_EQ(withEdits(file.data(), file.size(), check.exifEdits), jpeg(8, 16, 16, 3));
+
+    // A second EXIF block, sound or not, is cut: the first is the photo's.
+    Bytes bothSegments(soundExif);
+    bothSegments.resize(2 * soundExif.size());
+    std::copy(soundExif.begin(), soundExif.end(), bothSegments.begin() + soundExif.size());
+    Bytes twice = jpeg(8, 16, 16, 3, bothSegments);
+    JpegCheck second = checkJpeg(twice.data(), twice.size());
+    ASSERT_EQ(second.exifEdits.size(), 1u);
+    EXPECT_EQ(withEdits(twice.data(), twice.size(), second.exifEdits), jpeg(8, 16, 16, 3, soundExif));
 
     // Other APP1 segments (XMP) are not EXIF and stay.
     Bytes xmp = {0xFF, 0xE1, 0x00, 0x07, 'h', 't', 't', 'p', 0};
-    EXPECT_TRUE(checkJpeg(jpeg(8, 16, 16, 3, xmp).data(), jpeg(8, 16, 16, 3, xmp).size()).unsoundExif.empty());
+    EXPECT_TRUE(checkJpeg(jpeg(8, 16, 16, 3, xmp).data(), jpeg(8, 16, 16, 3, xmp).size()).exifEdits.empty());
+}
+
+namespace {
+
+Bytes littleEndian(std::initializer_list<std::pair<std::uint32_t, int>> numbers) {
+    Bytes bytes;
+    for (auto [value, size] : numbers)
+        for (int i = 0; i < size; ++i) bytes.push_back(static_cast<unsigned char>(value >> (8 * i)));
+    return bytes;
+}
+
+Bytes text(const std::string& letters, std::size_t size) {
+    Bytes field(letters.begin(), letters.end());
+    field.resize(size, 0);
+    return field;
+}
+
+Bytes joined(std::initializer_list<Bytes> parts) {
+    Bytes bytes;
+    for (const Bytes& part : parts) bytes.insert(bytes.end(), part.begin(), part.end());
+    return bytes;
+}
+
+// IFD0 (Make, a link to the Exif IFD) at 8, the Make's text at 38, the Exif
+// IFD with one MakerNote entry at 48, the MakerNote's bytes at 66.
+Bytes blockWithMakerNote(const std::string& make, const Bytes& makerNote) {
+    Tiff tiff;
+    tiff.u16(2).entry(0x010F, kAscii, static_cast<std::uint32_t>(make.size() + 1), 38).entry(0x8769, kLong, 1, 48);
+    tiff.u32(0).raw(text(make, 10)).u16(1).entry(0x927C, 7, static_cast<std::uint32_t>(makerNote.size()), 66);
+    return tiff.u32(0).raw(makerNote).bytes();
+}
+
+// IFD0 at 8, empty, its next link to IFD1 at 14, whose thumbnail is named
+// by `offset` and `length`; `after` at 44.
+Bytes blockWithPreview(std::uint32_t offset, std::size_t length, const Bytes& after = {}) {
+    return Tiff().u16(0).u32(14).u16(2).entry(0x0201, kLong, 1, offset)
+        .entry(0x0202, kLong, 1, static_cast<std::uint32_t>(length)).u32(0).raw(after).bytes();
+}
+
+// A MakerNote that is an IFD from its first byte, with one entry.
+Bytes makerNoteIfd(std::uint32_t tag, std::uint32_t type, std::uint32_t count) {
+    return joined({littleEndian({{1, 2}, {tag, 2}, {type, 2}, {count, 4}, {0, 4}, {0, 4}}), text("", 8)});
+}
+
+}  // namespace
+
+TEST(ExifReach, WhatFreeImageWouldReadOutsideTheBlockIsNamedAndUnlinked) {
+    const Bytes thumbnail = jpeg(8, 8, 8, 3), fiveComponents = jpeg(8, 8, 8, 5);
+    const Bytes fujifilm = text("FUJIFILM", 8);
+    struct Case {
+        const char* what;
+        Bytes block;
+        bool preview, makerNote;  // unproved
+    };
+    const Case cases[] = {
+        {"thumbnail offset + length wraps past 2^32", blockWithPreview(0xFFFFFFF0, 0x20), true, false},
+        {"thumbnail past the end, FreeImage's own test", blockWithPreview(44, 1000, {1, 2, 3, 4}), false, false},
+        {"thumbnail inside the block, no JPEG", blockWithPreview(44, 4, {1, 2, 3, 4}), false, false},
+        {"thumbnail a JPEG FreeImage may decode", blockWithPreview(44, thumbnail.size(), thumbnail), false, false},
+        {"thumbnail a JPEG of 5 components", blockWithPreview(44, fiveComponents.size(), fiveComponents), true, false},
+        {"IFD1 on the block's last byte", Tiff().u16(0).u32(17).raw({0, 0, 0, 0}).bytes(), true, false},
+        {"Fujifilm MakerNote, its IFD inside",
+         blockWithMakerNote("Fujifilm", joined({fujifilm, littleEndian({{12, 4}, {0, 2}, {0, 4}, {0, 4}})})), false,
+         false},
+        {"Fujifilm MakerNote, its IFD past the end",
+         blockWithMakerNote("Fujifilm", joined({fujifilm, littleEndian({{60, 4}, {0, 2}, {0, 4}, {0, 4}})})), false,
+         true},
+        {"Canon array tag of 16-bit numbers", blockWithMakerNote("Canon", makerNoteIfd(0x0001, 3, 2)), false, false},
+        {"Canon array tag of bytes, read as 16-bit numbers", blockWithMakerNote("Canon", makerNoteIfd(0x0001, 1, 4)),
+         false, true},
+        {"MakerNote shorter than the signatures, at the block's end", blockWithMakerNote("Canon", Bytes(8, 0)), false,
+         true},
+        {"Nikon type 3 MakerNote, its IFD at 18",
+         blockWithMakerNote("NIKON", joined({text("Nikon", 6), {2, 0}, Bytes(10, 0), makerNoteIfd(1, 3, 1)})), false,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(isSoundExif(c.block.data(), c.block.size()));
+        UnprovedParts parts = unprovedParts(c.block.data(), c.block.size(), 0);
+        EXPECT_EQ(parts.preview, c.preview);
+        EXPECT_EQ(parts.makerNotes.size(), c.makerNote ? 1u : 0u);
+        // In a file, such a block is kept with those parts unlinked: the
+        // same length, sound, nothing left unproved, the Exif IFD still there.
+        Bytes file = jpeg(8, 16, 16, 3, exifSegment(c.block));
+        JpegCheck check = checkJpeg(file.data(), file.size());
+        ASSERT_EQ(check.exifEdits.size(), parts.none() ? 0u : 1u);
+        if (parts.none()) continue;
+        const Bytes& replaced = check.exifEdits[0].replacement;
+        ASSERT_EQ(replaced.size(), check.exifEdits[0].length);
+        Bytes repaired(replaced.begin() + 10, replaced.end());
+        EXPECT_TRUE(isSoundExif(repaired.data(), repaired.size()));
+        EXPECT_TRUE(unprovedParts(repaired.data(), repaired.size(), 0).none());
+        if (c.makerNote) {
+            EXPECT_EQ(repaired[48], 0) << "the Exif IFD keeps no entry";
+        }
+        if (c.preview) {
+            EXPECT_EQ(repaired[10] | repaired[11] << 8 | repaired[12] << 16, 0) << "IFD0's next link";
+        }
+    }
 }
 
 namespace {
