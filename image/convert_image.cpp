@@ -14,6 +14,7 @@
 #include "picture/bitmap.h"
 #include "gif/convert_gif.h"
 #include "image/jpeg_check.h"
+#include "image/jpeg_scale.h"
 #include "image/photo_description.h"
 #include "picture/save_output.h"
 #include "platform/library_path.h"
@@ -96,26 +97,39 @@ private:
 // whose every offset it follows is proved: a malformed block is cut out
 // first, the parts of a sound one it would read outside the block are
 // unlinked, and only the first block is loaded.
-Bitmap loadJpeg(FILE* file, const std::vector<unsigned char>& bytes) {
-    JpegCheck check = checkJpeg(bytes.data(), bytes.size());
-    if (!check.decodable) return nullptr;
-    if (check.exifEdits.empty()) return Bitmap(loadFromStart(FIF_JPEG, file, JPEG_DEFAULT));
+Bitmap loadJpeg(FILE* file, const std::vector<unsigned char>& bytes, const JpegCheck& check, int flags) {
+    if (check.exifEdits.empty()) return Bitmap(loadFromStart(FIF_JPEG, file, flags));
     std::vector<unsigned char> cleaned = withEdits(bytes.data(), bytes.size(), check.exifEdits);
     Memory memory(FreeImage_OpenMemory(cleaned.data(), static_cast<DWORD>(cleaned.size())));
-    return Bitmap(FreeImage_LoadFromMemory(FIF_JPEG, memory.get(), JPEG_DEFAULT));
+    return Bitmap(FreeImage_LoadFromMemory(FIF_JPEG, memory.get(), flags));
+}
+
+// FreeImage notes the frame's size as comments when it decodes at a
+// reduction; they are no comments of the source's. A comments model left
+// empty is removed whole: FreeImage's JPEG writer reads a tag from the
+// first of a model's tags without asking whether there is one.
+void forgetOriginalSize(FIBITMAP* loaded) {
+    FreeImage_SetMetadata(FIMD_COMMENTS, loaded, "OriginalJPEGWidth", nullptr);
+    FreeImage_SetMetadata(FIMD_COMMENTS, loaded, "OriginalJPEGHeight", nullptr);
+    if (FreeImage_GetMetadataCount(FIMD_COMMENTS, loaded) == 0)
+        FreeImage_SetMetadata(FIMD_COMMENTS, loaded, nullptr, nullptr);
 }
 
 // The check reads the file whole; FreeImage then reads it again from the
 // file, which under Wine and on Windows decoded faster than from our copy.
+// The output's size comes from the frame, as a whole decode gives it; the
+// decode itself keeps only what that size needs (jpeg_scale.h).
 bool convertJpeg(FILE* file, const std::vector<unsigned char>& bytes, const FinalDestination& destination,
                  const ConversionOptions& options, int width, int height) {
-    Bitmap loaded = loadJpeg(file, bytes);
-    unsigned sourceWidth = FreeImage_GetWidth(loaded.get());
-    unsigned sourceHeight = FreeImage_GetHeight(loaded.get());
-    if (sourceWidth == 0 || sourceHeight == 0) return false;
+    JpegCheck check = checkJpeg(bytes.data(), bytes.size());
+    if (!check.decodable) return false;
     std::optional<TargetSize> size =
-        targetSize(options.keepAspectRatio != 0, width, height, sourceWidth, sourceHeight);
+        targetSize(options.keepAspectRatio != 0, width, height, check.frameWidth, check.frameHeight);
     if (!size || !isEncodableSize(*size)) return false;
+    unsigned reduction = decodeReduction(check.frameWidth, check.frameHeight, size->width, size->height);
+    Bitmap loaded = loadJpeg(file, bytes, check, jpegLoadFlags(check.frameWidth, check.frameHeight, reduction));
+    if (FreeImage_GetWidth(loaded.get()) == 0 || FreeImage_GetHeight(loaded.get()) == 0) return false;
+    forgetOriginalSize(loaded.get());
     Bitmap rescaled(FreeImage_Rescale(loaded.get(), size->width, size->height, FILTER_BILINEAR));
     if (rescaled && destination.kind == ImageKind::Jpeg) carryDescription(rescaled.get());
     return rescaled && saveImage(destination.kind, loaded.get(), rescaled.get(), destination.path, options.qualityLevel);

@@ -123,6 +123,10 @@ JpegCheck checkJpeg(const unsigned char* bytes, std::size_t size, int previewDep
         }
         if (isStartOfFrame(marker)) {
             if (!acceptableFrame(segment, length)) return JpegCheck{};
+            if (!sawFrame) {
+                check.frameHeight = (segment[3] << 8) | segment[4];
+                check.frameWidth = (segment[5] << 8) | segment[6];
+            }
             sawFrame = true;
         }
         if (marker == 0xE1 && length >= 8 && std::memcmp(segment + 2, "Exif\0\0", 6) == 0) {

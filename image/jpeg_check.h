@@ -24,6 +24,8 @@ struct JpegCheck {
     // scan, a frame of other than 1, 3 or 4 components or 8-bit precision, a
     // zero or absurd size, segments running past the end).
     bool decodable = false;
+    // The frame's size, as FreeImage decodes it whole.
+    std::uint32_t frameWidth = 0, frameHeight = 0;
     // The APP1 "Exif" segments (marker included) FreeImage must not see as
     // they are, in file order: the first one cut when its description is not
     // sound, else with the parts FreeImage would read outside it unlinked

@@ -22,7 +22,8 @@ int jpegQualityFlag(int qualityLevel) {
 
 // The file is made in memory so that it reaches the disk whole or not at
 // all (writeWholeFile); the bytes are FreeImage's own. Wu's method takes
-// 24-bit images only.
+// 24-bit images only. Huffman tables made for each JPEG's own pixels save
+// about a twentieth of its bytes and change no pixel.
 bool saveImage(ImageKind kind, FIBITMAP* source, FIBITMAP* rescaled, const std::string& path, int qualityLevel) {
     Memory encoded(FreeImage_OpenMemory(nullptr, 0));
     if (!encoded) return false;
@@ -33,7 +34,7 @@ bool saveImage(ImageKind kind, FIBITMAP* source, FIBITMAP* rescaled, const std::
         saved = reduced && FreeImage_SaveToMemory(FIF_GIF, reduced.get(), encoded.get(), GIF_DEFAULT);
     } else {
         carryProfile(source, rescaled);
-        saved = FreeImage_SaveToMemory(FIF_JPEG, rescaled, encoded.get(), jpegQualityFlag(qualityLevel));
+        saved = FreeImage_SaveToMemory(FIF_JPEG, rescaled, encoded.get(), jpegQualityFlag(qualityLevel) | JPEG_OPTIMIZE);
     }
     BYTE* bytes = nullptr;
     DWORD size = 0;

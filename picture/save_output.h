@@ -9,9 +9,9 @@
 
 // Encodes the rescaled image as `kind` and writes it to `path`: a GIF gets
 // the picture as the source is shown (sRGB, upright), reduced to 256
-// colours by Wu's method; a JPEG keeps the pixels and carries the source's
-// profile and EXIF orientation for viewers to apply. True only when the file
-// was written.
+// colours by Wu's method; a JPEG keeps the pixels, with Huffman tables
+// made for them, and carries the source's profile and EXIF orientation for
+// viewers to apply. True only when the file was written.
 bool saveImage(ImageKind kind, FIBITMAP* source, FIBITMAP* rescaled, const std::string& path, int qualityLevel);
 
 // Writes bytes FreeImage encoded through the whole-or-absent write.

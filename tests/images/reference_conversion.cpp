@@ -2,6 +2,7 @@
 
 #include <FreeImage.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -19,7 +20,16 @@ bool referenceConversionToJpeg(const std::string& source, bool sourceIsGif, int 
         Bitmap decoded = wrap(FreeImage_Load(FIF_GIF, source.c_str(), 0));
         loaded = wrap(FreeImage_ConvertTo24Bits(decoded.get()));
     } else {
-        loaded = wrap(FreeImage_Load(FIF_JPEG, source.c_str(), 0));
+        // Decoded by libjpeg at 1/8, 1/4 or 1/2, the strongest that keeps
+        // at least twice the output on both sides: FreeImage takes the size
+        // in the flags' upper 16 bits and divides the longer side by it.
+        Bitmap header = wrap(FreeImage_Load(FIF_JPEG, source.c_str(), FIF_LOAD_NOPIXELS));
+        unsigned frameWidth = FreeImage_GetWidth(header.get()), frameHeight = FreeImage_GetHeight(header.get());
+        int flags = 0;
+        for (unsigned scale = 8; scale >= 2 && flags == 0; scale /= 2)
+            if ((frameWidth + scale - 1) / scale >= 2u * width && (frameHeight + scale - 1) / scale >= 2u * height)
+                flags = static_cast<int>(std::max(frameWidth, frameHeight) / scale) << 16;
+        loaded = wrap(FreeImage_Load(FIF_JPEG, source.c_str(), flags));
     }
     if (!loaded || FreeImage_GetWidth(loaded.get()) == 0) return false;
     Bitmap rescaled = wrap(FreeImage_Rescale(loaded.get(), width, height, FILTER_BILINEAR));
@@ -33,7 +43,7 @@ bool referenceConversionToJpeg(const std::string& source, bool sourceIsGif, int 
             (space == "GRAY" && FreeImage_GetBPP(rescaled.get()) == 8))
             FreeImage_CreateICCProfile(rescaled.get(), profile->data, profile->size);
     }
-    return FreeImage_Save(FIF_JPEG, rescaled.get(), destination.c_str(), JPEG_QUALITYNORMAL);
+    return FreeImage_Save(FIF_JPEG, rescaled.get(), destination.c_str(), JPEG_QUALITYNORMAL | JPEG_OPTIMIZE);
 }
 
 bool samePixels(const std::string& first, const std::string& second) {

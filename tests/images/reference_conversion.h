@@ -3,9 +3,11 @@
 // reference for what Pixmere's conversion must produce for valid files.
 #include <string>
 
-// Loads (GIF: first frame to 24 bits), rescales to width x height bilinear,
-// carries a colour profile whose space is the pixels' own, saves as JPEG at
-// JPEG_QUALITYNORMAL. False when any step fails.
+// Loads (GIF: first frame to 24 bits; JPEG: at the decode scale that keeps
+// twice width x height), rescales to width x height bilinear, carries a
+// colour profile whose space is the pixels' own, saves as JPEG at
+// JPEG_QUALITYNORMAL with optimized Huffman tables. False when any step
+// fails.
 bool referenceConversionToJpeg(const std::string& source, bool sourceIsGif, int width, int height,
                                const std::string& destination);
 

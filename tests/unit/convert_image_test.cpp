@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 #include "rules/conversion_options.h"
 #include "image/convert_image.h"
@@ -14,6 +15,7 @@
 #include "images/gif_maker.h"
 #include "images/image_check.h"
 #include "images/reference_conversion.h"
+#include "picture/save_output.h"
 #include "support/test_folder.h"
 
 namespace {
@@ -311,6 +313,51 @@ TEST_F(ConvertImageTest, EveryExifLayoutCamerasAndEditorsWriteConvertsWithItsDes
         ASSERT_TRUE(convertImage(1, 12, folder.windowsPath("layout.jpg"), out.windowsPath("layout.jpg")));
         ExifDescription copy = readExifDescription(readBytes(out.unixPath("layout.jpg")));
         EXPECT_EQ(descriptionFaults(first, copy, 12, 6), std::vector<std::string>{});
+    }
+}
+
+TEST_F(ConvertImageTest, JpegOutputsCarryHuffmanTablesOfTheirOwnAndTheSamePixels) {
+    // A camera photo saved as every JPEG output is, and with FreeImage's
+    // standard tables: fewer bytes, not one pixel changed.
+    std::unique_ptr<FIBITMAP, void (*)(FIBITMAP*)> photo(
+        FreeImage_Load(FIF_JPEG, testdataPath("good/camera-canon-eos6d.jpg").c_str(), 0), FreeImage_Unload);
+    ASSERT_TRUE(photo);
+    for (int level = 1; level <= 5; ++level) {
+        SCOPED_TRACE(level);
+        std::string ours = "ours-" + std::to_string(level) + ".jpg", standard = "standard-" + std::to_string(level) + ".jpg";
+        ASSERT_TRUE(saveImage(ImageKind::Jpeg, photo.get(), photo.get(), folder.windowsPath(ours), level));
+        const int quality[] = {JPEG_QUALITYBAD, JPEG_QUALITYAVERAGE, JPEG_QUALITYNORMAL, JPEG_QUALITYGOOD,
+                               JPEG_QUALITYSUPERB};
+        ASSERT_TRUE(FreeImage_Save(FIF_JPEG, photo.get(), folder.unixPath(standard).c_str(), quality[level - 1]));
+        EXPECT_TRUE(samePixels(folder.unixPath(ours), folder.unixPath(standard)));
+        EXPECT_LT(readBytes(folder.unixPath(ours)).size(), readBytes(folder.unixPath(standard)).size());
+    }
+}
+
+TEST_F(ConvertImageTest, APhotoDecodedReducedKeepsItsOwnCommentsOnly) {
+    // FreeImage notes the frame's size as comments when it decodes at a
+    // reduction (and its GIF writer writes every comment); each copy
+    // carries the source's comment and nothing else.
+    ASSERT_EQ(std::system(("convert -size 1600x1200 gradient:red-blue -set comment 'Taken by us' '" +
+                           folder.unixPath("commented.jpg") + "'").c_str()), 0);
+    for (int format : {Jpeg, Gif}) {
+        SCOPED_TRACE(format);
+        conversionOptions.outputFormat = format;
+        TestFolder out("commented-out");
+        ASSERT_TRUE(convertImage(1, 100, folder.windowsPath("commented.jpg"), out.windowsPath("commented.jpg")));
+        std::string output = out.unixPath(format == Jpeg ? "commented.jpg" : "commented.gif");
+        std::unique_ptr<FIBITMAP, void (*)(FIBITMAP*)> copy(
+            FreeImage_Load(FreeImage_GetFileType(output.c_str(), 0), output.c_str(), FIF_LOAD_NOPIXELS),
+            FreeImage_Unload);
+        ASSERT_TRUE(copy);
+        std::vector<std::string> comments;
+        FITAG* tag = nullptr;
+        FIMETADATA* search = FreeImage_FindFirstMetadata(FIMD_COMMENTS, copy.get(), &tag);
+        for (bool more = search != nullptr; more; more = FreeImage_FindNextMetadata(search, &tag))
+            comments.push_back(static_cast<const char*>(FreeImage_GetTagValue(tag)));
+        if (search) FreeImage_FindCloseMetadata(search);
+        EXPECT_EQ(comments, std::vector<std::string>{"Taken by us"});
+        EXPECT_EQ(FreeImage_GetWidth(copy.get()), 100u);
     }
 }
 
