@@ -1,7 +1,9 @@
 // The floor: what one conversion per photo costs with nothing spared.
 // libjpeg-turbo (Debian's libjpeg62-turbo) decodes each JPEG straight to
-// BGR, FreeImage's pixel order, into one buffer reused from photo to photo;
-// FreeImage rescales it with the same filter and encodes the same JPEG.
+// BGR, FreeImage's pixel order, at the scale Pixmere decodes it at
+// (image/jpeg_scale.h) and with FreeImage's decode settings, into one buffer
+// reused from photo to photo; FreeImage rescales it with the same filter and
+// encodes the same JPEG.
 // GIFs take the bare FreeImage road. Native, no window, no checks.
 // Also measures what first touching one photo's bitmap of fresh pages costs
 // here (mapping, the page faults and zeroing), the price the kept blocks
@@ -18,12 +20,22 @@
 #include <vector>
 
 #include "bench/peak_memory.h"
+#include "image/jpeg_scale.h"
 
 namespace {
 
-// The photo decoded into `pixels` (rows top-down, BGR); false when it is no
-// JPEG libjpeg can decode.
-bool decodeBgr(const std::string& path, std::vector<unsigned char>& pixels, unsigned& width, unsigned& height) {
+unsigned heightFor(unsigned width, unsigned w, unsigned h) {
+    float p = static_cast<float>(100.0L * (static_cast<long double>(width) / w));
+    int height = static_cast<int>(std::nearbyint(static_cast<long double>(p) * (h / 100.0L)));
+    return height < 1 ? 1 : height;
+}
+
+// The photo decoded into `pixels` (rows top-down, BGR) at the scale an
+// output `targetWidth` wide needs; `frameWidth` and `frameHeight` are the
+// frame's, `width` and `height` what was decoded. False when it is no JPEG
+// libjpeg can decode.
+bool decodeBgr(const std::string& path, unsigned targetWidth, std::vector<unsigned char>& pixels,
+               unsigned& frameWidth, unsigned& frameHeight, unsigned& width, unsigned& height) {
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return false;
     jpeg_decompress_struct info;
@@ -32,6 +44,13 @@ bool decodeBgr(const std::string& path, std::vector<unsigned char>& pixels, unsi
     jpeg_create_decompress(&info);
     jpeg_stdio_src(&info, file);
     jpeg_read_header(&info, TRUE);
+    frameWidth = info.image_width;
+    frameHeight = info.image_height;
+    info.scale_num = 1;
+    info.scale_denom = decodeReduction(frameWidth, frameHeight, static_cast<int>(targetWidth),
+                                       static_cast<int>(heightFor(targetWidth, frameWidth, frameHeight)));
+    info.dct_method = JDCT_IFAST;
+    info.do_fancy_upsampling = FALSE;
     info.out_color_space = JCS_EXT_BGR;
     jpeg_start_decompress(&info);
     width = info.output_width;
@@ -58,12 +77,6 @@ double freshPagesMilliseconds(std::size_t bytes, int times) {
         munmap(block, bytes);
     }
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / times;
-}
-
-unsigned heightFor(unsigned width, unsigned w, unsigned h) {
-    float p = static_cast<float>(100.0L * (static_cast<long double>(width) / w));
-    int height = static_cast<int>(std::nearbyint(static_cast<long double>(p) * (h / 100.0L)));
-    return height < 1 ? 1 : height;
 }
 
 }  // namespace
@@ -97,15 +110,16 @@ int main(int argc, char** argv) {
             FreeImage_Unload(loaded);
             continue;
         }
-        unsigned w = 0, h = 0;
-        if (!decodeBgr(path, pixels, w, h)) continue;
+        unsigned frameWidth = 0, frameHeight = 0, w = 0, h = 0;
+        if (!decodeBgr(path, width, pixels, frameWidth, frameHeight, w, h)) continue;
         // A header-only bitmap over the reused buffer: no copy, no allocation
         // of pixels.
         FIBITMAP* wrapped = FreeImage_ConvertFromRawBitsEx(FALSE, pixels.data(), FIT_BITMAP, w, h, w * 3, 24,
                                                            FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK,
                                                            TRUE);
-        FIBITMAP* rescaled = FreeImage_Rescale(wrapped, width, heightFor(width, w, h), FILTER_BILINEAR);
-        images += FreeImage_Save(FIF_JPEG, rescaled, target.c_str(), JPEG_QUALITYNORMAL);
+        FIBITMAP* rescaled =
+            FreeImage_Rescale(wrapped, width, heightFor(width, frameWidth, frameHeight), FILTER_BILINEAR);
+        images += FreeImage_Save(FIF_JPEG, rescaled, target.c_str(), JPEG_QUALITYNORMAL | JPEG_OPTIMIZE);
         FreeImage_Unload(rescaled);
         FreeImage_Unload(wrapped);
     }
