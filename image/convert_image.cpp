@@ -105,9 +105,10 @@ Bitmap loadJpeg(FILE* file, const std::vector<unsigned char>& bytes, const JpegC
 }
 
 // FreeImage notes the frame's size as comments when it decodes at a
-// reduction; they are no comments of the source's. A comments model left
-// empty is removed whole: FreeImage's JPEG writer reads a tag from the
-// first of a model's tags without asking whether there is one.
+// reduction; they are no comments of the source's, and FreeImage's GIF
+// writer writes every comment. A comments model left empty is removed
+// whole: that writer reads the first of a model's tags without asking
+// whether there is one.
 void forgetOriginalSize(FIBITMAP* loaded) {
     FreeImage_SetMetadata(FIMD_COMMENTS, loaded, "OriginalJPEGWidth", nullptr);
     FreeImage_SetMetadata(FIMD_COMMENTS, loaded, "OriginalJPEGHeight", nullptr);

@@ -59,6 +59,8 @@ bool makeIs(const std::optional<std::string>& make, const char* literal, std::si
     return true;
 }
 
+bool isSigmaSignature(const unsigned char* p) { return startsWith(p, "SIGMA\0\0\0", 8) || startsWith(p, "FOVEON\0\0", 8); }
+
 // processMakerNote's choice, branch for branch in its order.
 std::optional<MakerNoteIfd> makerNoteIfd(const TiffReader& tiff, std::size_t value,
                                          const std::optional<std::string>& make) {
@@ -83,11 +85,9 @@ std::optional<MakerNoteIfd> makerNoteIfd(const TiffReader& tiff, std::size_t val
     if (makeIs(make, "Pentax", 6) || makeIs(make, "Asahi", 5))
         return MakerNoteIfd{startsWith(p, "AOC\0", 4) ? 6u : 0u, false};
     if (startsWith(p, "SONY CAM \0\0\0", 12) || startsWith(p, "SONY DSC \0\0\0", 12)) return MakerNoteIfd{12, false};
-    if (startsWith(p, "SIGMA\0\0\0", 8) || startsWith(p, "FOVEON\0\0", 8)) return MakerNoteIfd{10, false};
+    if (isSigmaSignature(p)) return MakerNoteIfd{10, false};
     return std::nullopt;
 }
-
-bool isSigmaSignature(const unsigned char* p) { return startsWith(p, "SIGMA\0\0\0", 8) || startsWith(p, "FOVEON\0\0", 8); }
 
 // One entry as FreeImage reads it: the type it knows, the value's bytes and
 // where they lie (inline in the entry or at an offset it has bound-tested).

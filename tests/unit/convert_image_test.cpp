@@ -316,6 +316,30 @@ TEST_F(ConvertImageTest, EveryExifLayoutCamerasAndEditorsWriteConvertsWithItsDes
     }
 }
 
+TEST_F(ConvertImageTest, CmykGreyAndProgressivePhotosDecodedReducedConvertAsTheBareCallsDo) {
+    // Each kind of JPEG libjpeg decodes its own way, large enough to be
+    // decoded at 1/8 for a copy 100 wide: the copy is the reference
+    // conversion's, pixel for pixel.
+    conversionOptions.keepAspectRatio = 0;
+    conversionOptions.outputFormat = Jpeg;
+    const char* kinds[][2] = {{"cmyk.jpg", "-colorspace CMYK"},
+                              {"grey.jpg", "-colorspace Gray -type Grayscale"},
+                              {"progressive.jpg", "-interlace Plane"}};
+    for (const auto& [name, options] : kinds) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(std::system(("convert -size 1600x1200 plasma:fractal " + std::string(options) + " -quality 90 '" +
+                               folder.unixPath(name) + "'").c_str()), 0);
+        TestFolder reference("kinds-reference");
+        TestFolder ours("kinds-ours");
+        ASSERT_TRUE(referenceConversionToJpeg(folder.unixPath(name), false, 100, 75, reference.unixPath(name)));
+        ASSERT_TRUE(convertImage(75, 100, folder.windowsPath(name), ours.windowsPath(name)));
+        EXPECT_TRUE(samePixels(reference.unixPath(name), ours.unixPath(name)));
+        DecodedImage image = identifyImage(ours.unixPath(name));
+        EXPECT_EQ(image.width, 100u);
+        EXPECT_EQ(image.height, 75u);
+    }
+}
+
 TEST_F(ConvertImageTest, JpegOutputsCarryHuffmanTablesOfTheirOwnAndTheSamePixels) {
     // A camera photo saved as every JPEG output is, and with FreeImage's
     // standard tables: fewer bytes, not one pixel changed.
