@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "gif/gif_check.h"
+#include "picture/conversion_bounds.h"
 
 // Work in units of about a nanosecond on a 2-core machine like the
 // development one, each rate the worst measured (bench/run --worst-gifs):
@@ -23,9 +24,9 @@ constexpr unsigned long long kOutputPixelWork = 4;
 //   the frame takes a table of its own (Wu's method over its changes).
 constexpr unsigned long long kChangedPixelWork = 220;
 
-// 45 s of work; the tables of frames' own (at most kMostOwnTables, about
-// 12 ms each) take the rest of a minute.
-constexpr unsigned long long kMaxGifWork = 45000000000ull;
+// The tables of frames' own (at most kMostOwnTables, about 12 ms each)
+// take the rest of a minute.
+constexpr unsigned long long kMaxGifWork = kMaxWork;
 
 // The memory a conversion holds, in bytes: the canvas as played, a copy of
 // it while a frame restores to previous, and a decoded frame; the output's
@@ -37,7 +38,7 @@ constexpr unsigned long long kCanvasPixelBytes = 9;
 // (25 measured on noise enlarged to 4000 wide, 30 where frames take tables
 // of their own, whose colours are chosen from a packed copy of their changes)
 constexpr unsigned long long kOutputPixelBytes = 32;
-constexpr unsigned long long kMaxGifHeldBytes = 640ull << 20;
+constexpr unsigned long long kMaxGifHeldBytes = kMaxHeldBytes;
 
 struct GifCost {
     unsigned long long work = 0;

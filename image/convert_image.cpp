@@ -5,7 +5,9 @@
 
 #include <FreeImage.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "picture/bitmap.h"
 #include "gif/convert_gif.h"
 #include "image/jpeg_check.h"
+#include "image/jpeg_cost.h"
 #include "image/jpeg_scale.h"
 #include "image/photo_description.h"
 #include "picture/save_output.h"
@@ -42,31 +45,44 @@ bool readFile(FILE* file, std::vector<unsigned char>& bytes) {
     return !std::ferror(file);
 }
 
-// FreeImage reads the file through the handle we opened, as FreeImage_Load
-// would through one it opened itself: a path of any length reaches it, and
-// the file is opened once.
-unsigned DLL_CALLCONV readFromFile(void* buffer, unsigned size, unsigned count, fi_handle handle) {
-    return static_cast<unsigned>(std::fread(buffer, size, count, static_cast<FILE*>(handle)));
+// FreeImage reads the bytes the checks proved, from memory, through reads
+// of our own: the file is read once, so a file that changes meanwhile (a
+// sync tool still writing it) reaches FreeImage only as it was checked.
+struct CheckedBytes {
+    const unsigned char* data;
+    std::size_t size;
+    std::size_t position;
+};
+
+unsigned DLL_CALLCONV readChecked(void* buffer, unsigned size, unsigned count, fi_handle handle) {
+    CheckedBytes& bytes = *static_cast<CheckedBytes*>(handle);
+    if (size == 0) return 0;
+    std::size_t items = std::min<std::size_t>(count, (bytes.size - bytes.position) / size);
+    std::memcpy(buffer, bytes.data + bytes.position, items * size);
+    bytes.position += items * size;
+    return static_cast<unsigned>(items);
 }
 unsigned DLL_CALLCONV writeToNothing(void*, unsigned, unsigned, fi_handle) { return 0; }
-int DLL_CALLCONV seekInFile(fi_handle handle, long offset, int origin) {
-    return std::fseek(static_cast<FILE*>(handle), offset, origin);
+int DLL_CALLCONV seekChecked(fi_handle handle, long offset, int origin) {
+    CheckedBytes& bytes = *static_cast<CheckedBytes*>(handle);
+    long long base = origin == SEEK_SET ? 0 : origin == SEEK_CUR ? bytes.position : bytes.size;
+    long long target = base + offset;
+    if (target < 0 || static_cast<unsigned long long>(target) > bytes.size) return -1;
+    bytes.position = static_cast<std::size_t>(target);
+    return 0;
 }
-long DLL_CALLCONV tellInFile(fi_handle handle) { return std::ftell(static_cast<FILE*>(handle)); }
+long DLL_CALLCONV tellChecked(fi_handle handle) {
+    return static_cast<long>(static_cast<CheckedBytes*>(handle)->position);
+}
 
-FreeImageIO fileReading() {
+Bitmap loadFromBytes(const unsigned char* data, std::size_t size, int flags) {
     FreeImageIO io;
-    io.read_proc = readFromFile;
+    io.read_proc = readChecked;
     io.write_proc = writeToNothing;
-    io.seek_proc = seekInFile;
-    io.tell_proc = tellInFile;
-    return io;
-}
-
-FIBITMAP* loadFromStart(FREE_IMAGE_FORMAT format, FILE* file, int flags) {
-    if (std::fseek(file, 0, SEEK_SET) != 0) return nullptr;
-    FreeImageIO io = fileReading();
-    return FreeImage_LoadFromHandle(format, &io, static_cast<fi_handle>(file), flags);
+    io.seek_proc = seekChecked;
+    io.tell_proc = tellChecked;
+    CheckedBytes bytes{data, size, 0};
+    return Bitmap(FreeImage_LoadFromHandle(FIF_JPEG, &io, static_cast<fi_handle>(&bytes), flags));
 }
 
 // The buffer the checks read sources into, kept from one image to the next:
@@ -93,15 +109,13 @@ private:
     std::vector<unsigned char> bytes_;
 };
 
-// FreeImage only sees JPEGs whose frame it decodes safely, and EXIF blocks
-// whose every offset it follows is proved: a malformed block is cut out
-// first, the parts of a sound one it would read outside the block are
-// unlinked, and only the first block is loaded.
-Bitmap loadJpeg(FILE* file, const std::vector<unsigned char>& bytes, const JpegCheck& check, int flags) {
-    if (check.exifEdits.empty()) return Bitmap(loadFromStart(FIF_JPEG, file, flags));
-    std::vector<unsigned char> cleaned = withEdits(bytes.data(), bytes.size(), check.exifEdits);
-    Memory memory(FreeImage_OpenMemory(cleaned.data(), static_cast<DWORD>(cleaned.size())));
-    return Bitmap(FreeImage_LoadFromMemory(FIF_JPEG, memory.get(), flags));
+// FreeImage only sees JPEGs whose frame it decodes safely, and segments its
+// readers read only inside: EXIF blocks whose every offset it follows is
+// proved, the rest cut or mended first (jpeg_segments.h).
+Bitmap loadJpeg(const std::vector<unsigned char>& bytes, const JpegCheck& check, int flags) {
+    if (check.edits.empty()) return loadFromBytes(bytes.data(), bytes.size(), flags);
+    std::vector<unsigned char> cleaned = withEdits(bytes.data(), bytes.size(), check.edits);
+    return loadFromBytes(cleaned.data(), cleaned.size(), flags);
 }
 
 // FreeImage notes the frame's size as comments when it decodes at a
@@ -116,11 +130,10 @@ void forgetOriginalSize(FIBITMAP* loaded) {
         FreeImage_SetMetadata(FIMD_COMMENTS, loaded, nullptr, nullptr);
 }
 
-// The check reads the file whole; FreeImage then reads it again from the
-// file, which under Wine and on Windows decoded faster than from our copy.
 // The output's size comes from the frame, as a whole decode gives it; the
-// decode itself keeps only what that size needs (jpeg_scale.h).
-bool convertJpeg(FILE* file, const std::vector<unsigned char>& bytes, const FinalDestination& destination,
+// decode itself keeps only what that size needs (jpeg_scale.h), and what it
+// will cost is known before it starts (jpeg_cost.h).
+bool convertJpeg(const std::vector<unsigned char>& bytes, const FinalDestination& destination,
                  const ConversionOptions& options, int width, int height) {
     JpegCheck check = checkJpeg(bytes.data(), bytes.size());
     if (!check.decodable) return false;
@@ -128,7 +141,8 @@ bool convertJpeg(FILE* file, const std::vector<unsigned char>& bytes, const Fina
         targetSize(options.keepAspectRatio != 0, width, height, check.frameWidth, check.frameHeight);
     if (!size || !isEncodableSize(*size)) return false;
     unsigned reduction = decodeReduction(check.frameWidth, check.frameHeight, size->width, size->height);
-    Bitmap loaded = loadJpeg(file, bytes, check, jpegLoadFlags(check.frameWidth, check.frameHeight, reduction));
+    if (!jpegCost(check, reduction, size->width, size->height).acceptable()) return false;
+    Bitmap loaded = loadJpeg(bytes, check, jpegLoadFlags(check.frameWidth, check.frameHeight, reduction));
     if (FreeImage_GetWidth(loaded.get()) == 0 || FreeImage_GetHeight(loaded.get()) == 0) return false;
     forgetOriginalSize(loaded.get());
     Bitmap rescaled(FreeImage_Rescale(loaded.get(), size->width, size->height, FILTER_BILINEAR));
@@ -152,7 +166,7 @@ bool convertImage(int height, int width, const std::string& sourcePath,
     bool written = imageKindOf(sourcePath) == ImageKind::Gif
                        ? convertGif(bytes.data(), bytes.size(), destination, options.keepAspectRatio != 0, width,
                                     height, options.qualityLevel)
-                       : convertJpeg(file.get(), bytes, destination, options, width, height);
+                       : convertJpeg(bytes, destination, options, width, height);
     if (!written) return false;
     ++processedCount;
     return true;

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "image/jpeg_check.h"
+#include "image/jpeg_cost.h"
 #include "image/tiff_bytes.h"
 
 namespace {
@@ -237,11 +238,12 @@ bool previewProved(const TiffReader& tiff, std::size_t size, std::size_t ifd0, i
     if (std::uint64_t(offset) + length > size) return false;  // the sum wrapped
     if (depth >= kMaxPreviewDepth) return false;
     JpegCheck check = checkJpeg(tiff.at(offset), length, depth + 1);
-    // FreeImage decodes whatever is there: bytes that are no JPEG end in
-    // libjpeg's error at the first marker, anything else must be a JPEG the
-    // checks let through unchanged.
+    // FreeImage decodes whatever is there, whole: bytes that are no JPEG
+    // end in libjpeg's error at the first marker, anything else must be a
+    // JPEG the checks let through unchanged, and cheap beside its photo.
     bool startsAsJpeg = length >= 2 && tiff.at(offset)[0] == 0xFF && tiff.at(offset)[1] == 0xD8;
-    return !startsAsJpeg || (check.decodable && check.exifEdits.empty());
+    return !startsAsJpeg ||
+           (check.decodable && check.edits.empty() && jpegCost(check, 1, 0, 0).acceptableAsPreview());
 }
 
 }  // namespace

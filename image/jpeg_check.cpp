@@ -5,7 +5,7 @@
 #include <optional>
 #include <set>
 
-#include "image/exif_reader_reach.h"
+#include "image/jpeg_segments.h"
 #include "image/tiff_bytes.h"
 
 namespace {
@@ -38,8 +38,21 @@ bool soundIfd(const TiffReader& tiff, std::uint32_t offset, bool withNext, std::
     return true;
 }
 
+// The markers libjpeg reads a length after. Any other (RSTn, TEM and the
+// reserved ones) stands alone: libjpeg skips it, and FreeImage has it skip an
+// unknown one too, then looks for the next marker byte by byte.
+bool hasLength(int marker) {
+    return (marker >= 0xC0 && marker <= 0xCF) || (marker >= 0xDA && marker <= 0xDD) ||
+           (marker >= 0xE0 && marker <= 0xEF) || marker == 0xFE;
+}
+
+// Frames libjpeg 2.1 decodes: baseline, extended and progressive, Huffman
+// or arithmetic. The others (lossless, hierarchical) it refuses.
+bool isDecodedFrame(int marker) {
+    return marker == 0xC0 || marker == 0xC1 || marker == 0xC2 || marker == 0xC9 || marker == 0xCA;
+}
 bool isStartOfFrame(int marker) {
-    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xCC;
 }
 
 bool acceptableFrame(const unsigned char* segment, std::size_t length) {
@@ -59,6 +72,41 @@ bool acceptableFrame(const unsigned char* segment, std::size_t length) {
     return true;
 }
 
+std::uint64_t ceilDiv(std::uint64_t a, std::uint64_t b) { return (a + b - 1) / b; }
+
+// The blocks of the frame's component `c`, as libjpeg lays them out for
+// a frame held whole: its share of the picture in 8x8 blocks, rounded up
+// to whole MCUs.
+std::uint64_t componentBlocks(const JpegCheck& check, std::size_t c) {
+    unsigned maxH = 1, maxV = 1;
+    for (const ComponentSampling& s : check.components) {
+        if (s.horizontal > maxH) maxH = s.horizontal;
+        if (s.vertical > maxV) maxV = s.vertical;
+    }
+    const ComponentSampling& s = check.components[c];
+    std::uint64_t across = ceilDiv(ceilDiv(std::uint64_t(check.frameWidth) * s.horizontal, maxH), 8);
+    std::uint64_t down = ceilDiv(ceilDiv(std::uint64_t(check.frameHeight) * s.vertical, maxV), 8);
+    return ceilDiv(across, s.horizontal) * s.horizontal * ceilDiv(down, s.vertical) * s.vertical;
+}
+
+// A scan's header: its component count and ids; false where libjpeg
+// refuses it (a length that does not match the count).
+bool readScan(const unsigned char* segment, std::size_t length, const std::vector<int>& frameIds, JpegCheck& check) {
+    if (length < 3) return false;
+    std::size_t count = segment[2];
+    if (count < 1 || count > 4 || length != 6 + 2 * count) return false;
+    if (count < frameIds.size()) check.multiScan = true;
+    for (std::size_t i = 0; i < count; ++i) {
+        int id = segment[3 + 2 * i];
+        for (std::size_t c = 0; c < frameIds.size(); ++c)
+            if (frameIds[c] == id) {
+                check.scannedBlocks += componentBlocks(check, c);
+                break;
+            }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool isSoundExif(const unsigned char* data, std::size_t size) {
@@ -69,74 +117,66 @@ bool isSoundExif(const unsigned char* data, std::size_t size) {
     return soundIfd(tiff, tiff.u32(4), true, seen) && !seen.empty();
 }
 
-namespace {
-
-// The edit an EXIF block's segment takes, if any: at `at`, `length` bytes
-// with the marker, the TIFF data after 10 bytes of marker, length and
-// signature.
-std::optional<SegmentEdit> exifEdit(const unsigned char* bytes, std::size_t at, std::size_t length, int depth) {
-    const unsigned char* tiff = bytes + at + 10;
-    std::size_t size = length - 10;
-    if (!isSoundExif(tiff, size)) return SegmentEdit{at, length, {}};
-    UnprovedParts parts = unprovedParts(tiff, size, depth);
-    if (parts.none()) return std::nullopt;
-    std::vector<unsigned char> repaired(tiff, tiff + size);
-    unlinkParts(repaired, parts);
-    // Taking entries out must leave a block that is itself proved; a
-    // tangled one where it does not is cut.
-    if (!isSoundExif(repaired.data(), repaired.size()) ||
-        !unprovedParts(repaired.data(), repaired.size(), depth).none())
-        return SegmentEdit{at, length, {}};
-    repaired.insert(repaired.begin(), bytes + at, bytes + at + 10);
-    return SegmentEdit{at, length, std::move(repaired)};
-}
-
-}  // namespace
-
 JpegCheck checkJpeg(const unsigned char* bytes, std::size_t size, int previewDepth) {
     JpegCheck check;
-    bool sawExif = false;
     if (size < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8) return check;
-    bool sawFrame = false;
+    SegmentReaders readers(previewDepth);
+    std::vector<int> frameIds;
+    bool sawFrame = false, sawScan = false;
     std::size_t pos = 2;
     for (;;) {
-        // Markers may be preceded by fill bytes 0xFF; anything else between
-        // segments is left for the decoder to judge.
-        while (pos < size && bytes[pos] != 0xFF) ++pos;
+        // libjpeg's next_marker, between segments and through a scan's
+        // entropy-coded data alike: bytes other than 0xFF skipped, fill
+        // bytes 0xFF swallowed, a stuffed 0xFF00 taken as data.
+        const void* next = pos < size ? std::memchr(bytes + pos, 0xFF, size - pos) : nullptr;
+        pos = next ? static_cast<std::size_t>(static_cast<const unsigned char*>(next) - bytes) : size;
         while (pos < size && bytes[pos] == 0xFF) ++pos;
-        if (pos >= size) return JpegCheck{};
+        // The file ends: libjpeg is given an end of image there.
+        if (pos >= size) break;
         int marker = bytes[pos++];
-        // 0xFF00 is no marker (a stuffed byte in stray data), and these
-        // markers carry no length.
-        if (marker == 0x00 || marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;
-        if (marker == 0xD9) return JpegCheck{};  // the image ends before any scan
-        if (pos + 2 > size) return JpegCheck{};
-        std::size_t length = (bytes[pos] << 8) | bytes[pos + 1];
+        if (marker == 0x00 || (!hasLength(marker) && marker != 0xD8 && marker != 0xD9)) continue;
+        if (marker == 0xD8) return JpegCheck{};  // a second start of image is fatal to libjpeg
+        if (marker == 0xD9) break;
+        std::size_t at = pos - 2;
+        bool whole = pos + 2 <= size;
+        std::size_t length = whole ? (bytes[pos] << 8) | bytes[pos + 1] : 0;
         // libjpeg skips nothing for a length below 2 and resynchronises at
-        // the next marker; so does this scan.
-        if (length < 2 && !isStartOfFrame(marker)) length = 2;
-        if (length > size - pos) return JpegCheck{};
+        // the next marker; so does this walk.
+        if (whole && length < 2 && !isStartOfFrame(marker)) length = 2;
+        if (!whole || length > size - pos) {
+            // A segment cut off by the file's end. Before the scan the frame
+            // is incomplete; after it libjpeg fills the segment with the
+            // end-of-image bytes it is given, which FreeImage's readers must
+            // not read: the segment goes, and the image ends before it.
+            if (!sawScan) return JpegCheck{};
+            if (isReadSegment(marker)) check.edits.push_back(SegmentEdit{at, size - at, {}});
+            break;
+        }
         const unsigned char* segment = bytes + pos;
-        if (marker == 0xDA) {
-            check.decodable = sawFrame;
-            return check.decodable ? check : JpegCheck{};
-        }
         if (isStartOfFrame(marker)) {
-            if (!acceptableFrame(segment, length)) return JpegCheck{};
-            if (!sawFrame) {
-                check.frameHeight = (segment[3] << 8) | segment[4];
-                check.frameWidth = (segment[5] << 8) | segment[6];
+            if (sawFrame || !isDecodedFrame(marker) || !acceptableFrame(segment, length)) return JpegCheck{};
+            check.frameHeight = (segment[3] << 8) | segment[4];
+            check.frameWidth = (segment[5] << 8) | segment[6];
+            for (int c = 0; c < segment[7]; ++c) {
+                frameIds.push_back(segment[8 + 3 * c]);
+                check.components.push_back({unsigned(segment[9 + 3 * c] >> 4), unsigned(segment[9 + 3 * c] & 15)});
             }
+            for (std::size_t c = 0; c < check.components.size(); ++c) check.frameBlocks += componentBlocks(check, c);
+            check.multiScan = marker == 0xC2 || marker == 0xCA;
             sawFrame = true;
-        }
-        if (marker == 0xE1 && length >= 8 && std::memcmp(segment + 2, "Exif\0\0", 6) == 0) {
-            std::optional<SegmentEdit> edit =
-                sawExif ? SegmentEdit{pos - 2, length + 2, {}} : exifEdit(bytes, pos - 2, length + 2, previewDepth);
-            if (edit) check.exifEdits.push_back(std::move(*edit));
-            sawExif = true;
+        } else if (marker == 0xDA) {
+            if (!sawFrame || !readScan(segment, length, frameIds, check)) return JpegCheck{};
+            if (sawScan) check.multiScan = true;
+            sawScan = true;
+        } else if (isReadSegment(marker)) {
+            std::optional<SegmentEdit> edit = readers.editFor(marker, bytes, at, length + 2);
+            if (edit) check.edits.push_back(std::move(*edit));
         }
         pos += length;
     }
+    if (!sawScan) return JpegCheck{};  // the image ends before any scan
+    check.decodable = true;
+    return check;
 }
 
 std::vector<unsigned char> withEdits(const unsigned char* bytes, std::size_t size,

@@ -9,6 +9,7 @@
 
 #include "rules/conversion_options.h"
 #include "image/convert_image.h"
+#include "native/guarded_markers.h"
 
 namespace {
 
@@ -43,5 +44,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     convertImage(1, 48, source, scratchPath("output.jpg"));
     std::remove(scratchPath("output.jpg").c_str());
     std::remove(scratchPath("output.gif").c_str());
+    if (releaseGuardedMarkers) releaseGuardedMarkers();
     return 0;
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "image/convert_image.h"
+#include "native/guarded_markers.h"
 #include "rules/conversion_options.h"
 
 extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, std::size_t maxSize);
@@ -155,5 +156,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fclose(file);
     convertImage(1, 48, source, output);
     std::remove(output.c_str());
+    if (releaseGuardedMarkers) releaseGuardedMarkers();
     return 0;
 }

@@ -59,7 +59,7 @@ DecodedImage expectConverted(const TestFolder& in, const ConversionCase& c, int 
 
 // The bytes FreeImage is given for a file: what the checks leave of it.
 ByteString asFreeImageSeesIt(const ByteString& jpeg) {
-    return withEdits(jpeg.data(), jpeg.size(), checkJpeg(jpeg.data(), jpeg.size()).exifEdits);
+    return withEdits(jpeg.data(), jpeg.size(), checkJpeg(jpeg.data(), jpeg.size()).edits);
 }
 
 }  // namespace

@@ -164,16 +164,16 @@ TEST(JpegCheck, UnsoundExifSegmentsAreNamedExactlyAndCutOut) {
     Bytes soundExif = exifSegment(Tiff().u16(1).entry(0x010F, kAscii, 4, 0x00636261).u32(0).bytes());
     JpegCheck kept = checkJpeg(jpeg(8, 16, 16, 3, soundExif).data(), jpeg(8, 16, 16, 3, soundExif).size());
     EXPECT_TRUE(kept.decodable);
-    EXPECT_TRUE(kept.exifEdits.empty());
+    EXPECT_TRUE(kept.edits.empty());
 
     Bytes badExif = exifSegment(Tiff().u16(1).entry(0x010F, kAscii, 10, 100).u32(0).bytes());
     Bytes file = jpeg(8, 16, 16, 3, badExif);
     JpegCheck check = checkJpeg(file.data(), file.size());
     ASSERT_TRUE(check.decodable);
-    ASSERT_EQ(check.exifEdits.size(), 1u);
-    EXPECT_EQ(check.exifEdits[0].offset, 2u);
-    EXPECT_EQ(check.exifEdits[0].length, badExif.size());
-    EXPECT_EQ(withEdits(file.data(), file.size(), check.exifEdits), jpeg(8, 16, 16, 3));
+    ASSERT_EQ(check.edits.size(), 1u);
+    EXPECT_EQ(check.edits[0].offset, 2u);
+    EXPECT_EQ(check.edits[0].length, badExif.size());
+    EXPECT_EQ(withEdits(file.data(), file.size(), check.edits), jpeg(8, 16, 16, 3));
 
     // A second EXIF block, sound or not, is cut: the first is the photo's.
     Bytes bothSegments(soundExif);
@@ -181,12 +181,12 @@ TEST(JpegCheck, UnsoundExifSegmentsAreNamedExactlyAndCutOut) {
     std::copy(soundExif.begin(), soundExif.end(), bothSegments.begin() + soundExif.size());
     Bytes twice = jpeg(8, 16, 16, 3, bothSegments);
     JpegCheck second = checkJpeg(twice.data(), twice.size());
-    ASSERT_EQ(second.exifEdits.size(), 1u);
-    EXPECT_EQ(withEdits(twice.data(), twice.size(), second.exifEdits), jpeg(8, 16, 16, 3, soundExif));
+    ASSERT_EQ(second.edits.size(), 1u);
+    EXPECT_EQ(withEdits(twice.data(), twice.size(), second.edits), jpeg(8, 16, 16, 3, soundExif));
 
     // Other APP1 segments (XMP) are not EXIF and stay.
-    Bytes xmp = {0xFF, 0xE1, 0x00, 0x07, 'h', 't', 't', 'p', 0};
-    EXPECT_TRUE(checkJpeg(jpeg(8, 16, 16, 3, xmp).data(), jpeg(8, 16, 16, 3, xmp).size()).exifEdits.empty());
+    Bytes xmp = {0xFF, 0xE1, 0x00, 0x09, 'h', 't', 't', 'p', ':', '/', 0};
+    EXPECT_TRUE(checkJpeg(jpeg(8, 16, 16, 3, xmp).data(), jpeg(8, 16, 16, 3, xmp).size()).edits.empty());
 }
 
 namespace {
@@ -233,6 +233,103 @@ Bytes makerNoteIfd(std::uint32_t tag, std::uint32_t type, std::uint32_t count) {
 
 }  // namespace
 
+TEST(JpegCheck, TheWholeFileIsWalkedAsLibjpegWalksIt) {
+    // A five-byte APP1 FreeImage would compare six bytes of, wherever the
+    // walk finds it.
+    const Bytes shortApp1 = {0xFF, 0xE1, 0x00, 0x07, 'E', 'x', 'i', 'f', 0};
+    auto withTail = [](const Bytes& tail) {
+        Bytes file = jpeg(8, 16, 16, 3);
+        file.insert(file.end() - 2, tail.begin(), tail.end());  // before the end of image
+        return file;
+    };
+    struct Case {
+        const char* what;
+        Bytes file;
+        std::size_t cutAt;  // where the short APP1 starts
+    };
+    const std::size_t afterScan = jpeg(8, 16, 16, 3).size() - 2;
+    const Case cases[] = {
+        {"after the scan's data", withTail(shortApp1), afterScan},
+        {"after stuffed bytes and a restart marker in the scan's data", withTail(joined({{0xFF, 0x00, 0xFF, 0xD3, 7}, shortApp1})),
+         afterScan + 5},
+        // libjpeg takes a marker it does not know as standing alone, and
+        // FreeImage has it go on byte by byte: what a length would skip is read.
+        {"behind an unknown marker's would-be length", withTail(joined({{0xFF, 0x05, 0x00, 0x20}, shortApp1})),
+         afterScan + 4},
+        {"between two scans", withTail(joined({shortApp1, {0xFF, 0xDA, 0x00, 0x08, 0x01, 0x02, 0x00, 0x00, 0x3F, 0x00, 9}})),
+         afterScan},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        JpegCheck check = checkJpeg(c.file.data(), c.file.size());
+        ASSERT_TRUE(check.decodable);
+        ASSERT_EQ(check.edits.size(), 1u);
+        EXPECT_EQ(check.edits[0].offset, c.cutAt);
+        EXPECT_EQ(check.edits[0].length, shortApp1.size());
+        EXPECT_TRUE(check.edits[0].replacement.empty());
+    }
+    // What ends the image for libjpeg ends the walk: nothing after the end
+    // of image is judged.
+    Bytes afterEnd = jpeg(8, 16, 16, 3);
+    afterEnd.insert(afterEnd.end(), shortApp1.begin(), shortApp1.end());
+    EXPECT_TRUE(checkJpeg(afterEnd.data(), afterEnd.size()).edits.empty());
+    // A segment cut off by the file's end after the scan goes, to the end.
+    Bytes cutOff = jpeg(8, 16, 16, 3);
+    cutOff.resize(cutOff.size() - 2);
+    cutOff.insert(cutOff.end(), {0xFF, 0xE1, 0x01, 0x00, 'E', 'x'});
+    JpegCheck truncated = checkJpeg(cutOff.data(), cutOff.size());
+    ASSERT_TRUE(truncated.decodable);
+    ASSERT_EQ(truncated.edits.size(), 1u);
+    EXPECT_EQ(truncated.edits[0].offset + truncated.edits[0].length, cutOff.size());
+    // What libjpeg refuses after the scan, it refuses: a second frame, a
+    // second start of image.
+    const Bytes frame = jpeg(8, 16, 16, 3);
+    EXPECT_FALSE(decodable(withTail(Bytes(frame.begin() + 2, frame.begin() + 21))));
+    EXPECT_FALSE(decodable(withTail({0xFF, 0xD8})));
+}
+
+TEST(JpegCheck, SegmentsFreeImageReadsPastAreCutOrMended) {
+    struct Case {
+        const char* what;
+        Bytes segment;
+        enum { Kept, Cut, Mended } edit;
+    };
+    const Bytes iptcRecords = {0x1C, 0x02, 0x00, 0x00, 0x01, 0x04};
+    const Case cases[] = {
+        {"JFIF header", {0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0, 1, 2, 0, 0, 1, 0, 1, 0, 0}, Case::Kept},
+        {"APP0 of four bytes", {0xFF, 0xE0, 0x00, 0x06, 'J', 'F', 'I', 'F'}, Case::Cut},
+        {"JFXX thumbnail", {0xFF, 0xE0, 0x00, 0x0A, 'J', 'F', 'X', 'X', 0, 0x10, 0xFF, 0xD8}, Case::Cut},
+        {"APP1 of no bytes", {0xFF, 0xE1, 0x00, 0x02}, Case::Cut},
+        {"APP1 of six bytes, XMP's start", {0xFF, 0xE1, 0x00, 0x08, 'h', 't', 't', 'p', ':', '/'}, Case::Kept},
+        {"IPTC record version of one byte at the end", joined({{0xFF, 0xED, 0x00, 0x08}, iptcRecords}), Case::Mended},
+        {"IPTC record version of two bytes", {0xFF, 0xED, 0x00, 0x09, 0x1C, 0x02, 0x00, 0x00, 0x02, 0x00, 0x04},
+         Case::Kept},
+        {"IPTC record version of one byte, more after",
+         joined({{0xFF, 0xED, 0x00, 0x0D}, iptcRecords, {0x1C, 0x02, 0x05, 0x00, 0x00}}), Case::Kept},
+        {"comment of no bytes", {0xFF, 0xFE, 0x00, 0x02}, Case::Kept},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes file = jpeg(8, 16, 16, 3, c.segment);
+        JpegCheck check = checkJpeg(file.data(), file.size());
+        ASSERT_TRUE(check.decodable);
+        ASSERT_EQ(check.edits.size(), c.edit == Case::Kept ? 0u : 1u);
+        if (c.edit == Case::Kept) continue;
+        EXPECT_EQ(check.edits[0].offset, 2u);
+        EXPECT_EQ(check.edits[0].length, c.segment.size());
+        if (c.edit == Case::Cut) {
+            EXPECT_TRUE(check.edits[0].replacement.empty());
+        } else {
+            // The same segment, one byte longer: a zero for FreeImage's
+            // second byte, inside the segment.
+            Bytes mended = c.segment;
+            mended.push_back(0);
+            mended[3] += 1;
+            EXPECT_EQ(check.edits[0].replacement, mended);
+        }
+    }
+}
+
 TEST(ExifReach, WhatFreeImageWouldReadOutsideTheBlockIsNamedAndUnlinked) {
     const Bytes thumbnail = jpeg(8, 8, 8, 3), fiveComponents = jpeg(8, 8, 8, 5);
     const Bytes fujifilm = text("FUJIFILM", 8);
@@ -273,10 +370,10 @@ TEST(ExifReach, WhatFreeImageWouldReadOutsideTheBlockIsNamedAndUnlinked) {
         // same length, sound, nothing left unproved, the Exif IFD still there.
         Bytes file = jpeg(8, 16, 16, 3, exifSegment(c.block));
         JpegCheck check = checkJpeg(file.data(), file.size());
-        ASSERT_EQ(check.exifEdits.size(), parts.none() ? 0u : 1u);
+        ASSERT_EQ(check.edits.size(), parts.none() ? 0u : 1u);
         if (parts.none()) continue;
-        const Bytes& replaced = check.exifEdits[0].replacement;
-        ASSERT_EQ(replaced.size(), check.exifEdits[0].length);
+        const Bytes& replaced = check.edits[0].replacement;
+        ASSERT_EQ(replaced.size(), check.edits[0].length);
         Bytes repaired(replaced.begin() + 10, replaced.end());
         EXPECT_TRUE(isSoundExif(repaired.data(), repaired.size()));
         EXPECT_TRUE(unprovedParts(repaired.data(), repaired.size(), 0).none());

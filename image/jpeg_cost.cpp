@@ -1,0 +1,22 @@
+// image/: the FreeImage boundary, one image checked, loaded, rescaled and encoded.
+#include "image/jpeg_cost.h"
+
+#include <algorithm>
+
+#include "image/jpeg_scale.h"
+
+JpegCost jpegCost(const JpegCheck& check, unsigned reduction, unsigned width, unsigned height) {
+    unsigned long long pictureWidth = reducedSide(check.frameWidth, reduction);
+    unsigned long long pictureHeight = reducedSide(check.frameHeight, reduction);
+    unsigned long long picture = pictureWidth * pictureHeight;
+    unsigned long long copy = static_cast<unsigned long long>(width) * height;
+    // FreeImage's rescale goes through an image of one side resized, the
+    // smaller of the two it could take.
+    unsigned long long between = std::min(width * pictureHeight, pictureWidth * height);
+    JpegCost cost;
+    cost.bytes = (check.multiScan ? check.frameBlocks * kHeldBlockBytes : 0) + (picture + between) * kPicturePixelBytes +
+                 copy * kCopyPixelBytes;
+    cost.work = check.scannedBlocks * kScannedBlockWork + check.frameBlocks * kFrameBlockWork +
+                (picture + between) * kPicturePixelWork + copy * kCopyPixelWork + cost.bytes * kHeldByteWork;
+    return cost;
+}
