@@ -19,10 +19,12 @@ WORST_JPEGS = [
     ("progressive-420-268mp.jpg", "2x2", True, 16384, 16383, 0, [320]),
     ("progressive-444-268mp.jpg", "1x1", True, 16384, 16383, 0, [320]),
     ("progressive-420-196mp.jpg", "2x2", True, 16384, 12000, 0, [320, 1920]),
+    ("progressive-420-100mp.jpg", "2x2", True, 12500, 8000, 0, [320, 1920, 12500]),
     ("progressive-444-100mp.jpg", "1x1", True, 12500, 8000, 0, [320, 1920]),
     ("progressive-444-100mp-whole.jpg", "1x1", True, 12500, 8000, 0, [12500]),
     ("baseline-420-268mp.jpg", "2x2", False, 16384, 16383, 0, [320, 16384]),
     ("baseline-420-100mp.jpg", "2x2", False, 12500, 8000, 0, [12500]),
+    ("baseline-420-45mp.jpg", "2x2", False, 8192, 5464, 0, [6000, 8192]),
     ("progressive-420-67mp-1000-scans.jpg", "2x2", True, 8192, 8192, 1000, [320]),
     ("progressive-420-67mp-4000-scans.jpg", "2x2", True, 8192, 8192, 4000, [320]),
 ]

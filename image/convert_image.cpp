@@ -141,7 +141,7 @@ bool convertJpeg(const std::vector<unsigned char>& bytes, const FinalDestination
         targetSize(options.keepAspectRatio != 0, width, height, check.frameWidth, check.frameHeight);
     if (!size || !isEncodableSize(*size)) return false;
     unsigned reduction = decodeReduction(check.frameWidth, check.frameHeight, size->width, size->height);
-    if (!jpegCost(check, reduction, size->width, size->height).acceptable()) return false;
+    if (!jpegCost(check, reduction, size->width, size->height, destination.kind).acceptable()) return false;
     Bitmap loaded = loadJpeg(bytes, check, jpegLoadFlags(check.frameWidth, check.frameHeight, reduction));
     if (FreeImage_GetWidth(loaded.get()) == 0 || FreeImage_GetHeight(loaded.get()) == 0) return false;
     forgetOriginalSize(loaded.get());
@@ -158,11 +158,14 @@ bool convertImage(int height, int width, const std::string& sourcePath,
     FinalDestination destination =
         finalDestination(destinationPath, options.outputFormat, options.underscoreWhitespace != 0);
     if (sourcePath.size() > kMaxPathBytes || destination.path.size() > kMaxPathBytes) return false;
-    File file(openForReading(sourcePath));
-    if (!file) return false;
     ReadBuffer buffer;
     std::vector<unsigned char>& bytes = buffer.bytes();
-    if (!readFile(file.get(), bytes)) return false;
+    {
+        // Both roads work from this one read; the source is not held open
+        // while it converts.
+        File file(openForReading(sourcePath));
+        if (!file || !readFile(file.get(), bytes)) return false;
+    }
     bool written = imageKindOf(sourcePath) == ImageKind::Gif
                        ? convertGif(bytes.data(), bytes.size(), destination, options.keepAspectRatio != 0, width,
                                     height, options.qualityLevel)

@@ -5,7 +5,7 @@
 
 #include "image/jpeg_scale.h"
 
-JpegCost jpegCost(const JpegCheck& check, unsigned reduction, unsigned width, unsigned height) {
+JpegCost jpegCost(const JpegCheck& check, unsigned reduction, unsigned width, unsigned height, ImageKind output) {
     unsigned long long pictureWidth = reducedSide(check.frameWidth, reduction);
     unsigned long long pictureHeight = reducedSide(check.frameHeight, reduction);
     unsigned long long picture = pictureWidth * pictureHeight;
@@ -13,9 +13,10 @@ JpegCost jpegCost(const JpegCheck& check, unsigned reduction, unsigned width, un
     // FreeImage's rescale goes through an image of one side resized, the
     // smaller of the two it could take.
     unsigned long long between = std::min(width * pictureHeight, pictureWidth * height);
+    unsigned long long saved = copy * (output == ImageKind::Gif ? kGifSavePixelBytes : kJpegSavePixelBytes);
     JpegCost cost;
-    cost.bytes = (check.multiScan ? check.frameBlocks * kHeldBlockBytes : 0) + (picture + between) * kPicturePixelBytes +
-                 copy * kCopyPixelBytes;
+    cost.bytes = (check.multiScan ? check.frameBlocks * kHeldBlockBytes : 0) + picture * kPicturePixelBytes +
+                 copy * kCopyPixelBytes + std::max(between * kPicturePixelBytes, saved);
     cost.work = check.scannedBlocks * kScannedBlockWork + check.frameBlocks * kFrameBlockWork +
                 (picture + between) * kPicturePixelWork + copy * kCopyPixelWork + cost.bytes * kHeldByteWork;
     return cost;

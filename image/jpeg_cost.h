@@ -7,6 +7,7 @@
 // decode scale, and visits every block once a scan. Pure C++, no FreeImage.
 #include "image/jpeg_check.h"
 #include "picture/conversion_bounds.h"
+#include "rules/naming.h"
 
 // Bytes, each the worst measured (bench/run --worst-jpegs):
 // - a block of a frame of several scans, held whole: 64 coefficients of
@@ -14,10 +15,15 @@
 constexpr unsigned long long kHeldBlockBytes = 128;
 // - a pixel of the picture decoded at scale: FreeImage's 24-bit rows;
 constexpr unsigned long long kPicturePixelBytes = 3;
-// - a pixel of the copy: the rescaled picture, its pass between the two
-//   directions, what a GIF or a profile's conversion makes of it, the
-//   colour table's indices and the encoded output.
-constexpr unsigned long long kCopyPixelBytes = 16;
+// - a pixel of the copy: the rescaled picture (24-bit);
+constexpr unsigned long long kCopyPixelBytes = 3;
+// - and beside it while it is saved: a JPEG's encoded bytes, held until
+//   they are written whole (at most 3 a pixel, noise at the highest
+//   quality); a GIF's picture as shown (24-bit), its indices, Wu's table
+//   of them and its encoded bytes. FreeImage's rescale has gone by then,
+//   and the image it passes through between the two directions with it.
+constexpr unsigned long long kJpegSavePixelBytes = 3;
+constexpr unsigned long long kGifSavePixelBytes = 7;
 
 // Work in the units of conversion_bounds.h:
 // - a byte held: fresh pages faulted in and cleared (libjpeg clears the
@@ -50,5 +56,7 @@ struct JpegCost {
 };
 
 // The cost of decoding a checked frame at `reduction` (1, 2, 4 or 8) and
-// making a copy of it of width x height (0 x 0: no copy, as for a preview).
-JpegCost jpegCost(const JpegCheck& check, unsigned reduction, unsigned width, unsigned height);
+// making a copy of it of width x height in `output` (0 x 0: no copy, as
+// for a preview).
+JpegCost jpegCost(const JpegCheck& check, unsigned reduction, unsigned width, unsigned height,
+                  ImageKind output = ImageKind::Jpeg);
