@@ -17,7 +17,7 @@ std::uint32_t reducedSide(std::uint32_t side, unsigned reduction) {
 }
 
 int jpegLoadFlags(std::uint32_t frameWidth, std::uint32_t frameHeight, unsigned reduction) {
-    if (reduction <= 1) return 0;
+    if (reduction <= 1) return kAccurateWholeDecode;
     // longer / (longer / r, rounded down) is at least r and below 2r, so
     // FreeImage takes r; a frame's side is at most 65535, so the size fits
     // the flags' upper 15 bits.

@@ -16,8 +16,15 @@ unsigned decodeReduction(std::uint32_t frameWidth, std::uint32_t frameHeight, in
 // The decoded length of a side of `side` pixels: libjpeg rounds up.
 std::uint32_t reducedSide(std::uint32_t side, unsigned reduction);
 
+// FreeImage's JPEG_ACCURATE (FreeImage.h is not included here): libjpeg's
+// accurate integer IDCT and its fancy upsampling of colour. Without it
+// FreeImage takes the fast IDCT, which truncates (white decodes to 254 and
+// every photo darkens by a level or so), and box upsampling.
+constexpr int kAccurateWholeDecode = 0x0002;
+
 // FreeImage's JPEG load flags that have its loader decode at `reduction`:
 // the upper 16 bits name a size, the longer side is divided by it, and the
-// strongest of 8, 4 and 2 that the quotient reaches is taken. 0 (the whole
-// frame, FreeImage's defaults) for a reduction of 1.
+// strongest of 8, 4 and 2 that the quotient reaches is taken; libjpeg's
+// scaled IDCTs are accurate already. For a reduction of 1, the whole frame
+// decoded accurately.
 int jpegLoadFlags(std::uint32_t frameWidth, std::uint32_t frameHeight, unsigned reduction);

@@ -36,8 +36,9 @@ cmsColorSpaceSignature spaceOf(PixelLayout layout) {
 cmsUInt32Number formatOf(PixelLayout layout) { return layout == PixelLayout::Bgr8 ? TYPE_BGR_8 : TYPE_GRAY_8; }
 
 // The transform from the embedded profile into sRGB, or none when the
-// profile does not fit the pixels.
-Transform toSrgb(const void* bytes, std::size_t size, PixelLayout layout) {
+// profile does not fit the pixels. `flags` beside kFlags only change how
+// the transform computes, never whether Little CMS builds it.
+Transform toSrgb(const void* bytes, std::size_t size, PixelLayout layout, cmsUInt32Number flags = 0) {
     if (!bytes || size == 0 || size > UINT32_MAX) return nullptr;
     Profile source(cmsOpenProfileFromMem(bytes, static_cast<cmsUInt32Number>(size)));
     if (!source || cmsGetColorSpace(source.get()) != spaceOf(layout)) return nullptr;
@@ -50,13 +51,17 @@ Transform toSrgb(const void* bytes, std::size_t size, PixelLayout layout) {
         return nullptr;
     Profile srgb(cmsCreate_sRGBProfile());
     if (!srgb) return nullptr;
-    return Transform(cmsCreateTransform(source.get(), formatOf(layout), srgb.get(), TYPE_BGR_8, kIntent, kFlags));
+    return Transform(cmsCreateTransform(source.get(), formatOf(layout), srgb.get(), TYPE_BGR_8, kIntent, kFlags | flags));
 }
 
 }  // namespace
 
 bool profileFits(const void* profile, std::size_t size, PixelLayout layout) {
-    return toSrgb(profile, size, layout) != nullptr;
+    // The same transform, built but not optimized: optimizing (sampling a
+    // LUT profile into a table of its own, up to 60 ms) cannot make Little
+    // CMS refuse a transform, since its outcome is ignored (cmsxform.c), and
+    // nothing is converted through this one.
+    return toSrgb(profile, size, layout, cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE) != nullptr;
 }
 
 bool convertToSrgb(const void* profile, std::size_t size, PixelLayout layout,

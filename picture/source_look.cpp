@@ -2,6 +2,8 @@
 // Compiled without the Win32 macros, like every file that includes FreeImage.h.
 #include "picture/source_look.h"
 
+#include <cstdint>
+
 #include "picture/colour_profile.h"
 
 namespace {
@@ -85,8 +87,16 @@ Bitmap shownAsSource(FIBITMAP* source, FIBITMAP* rescaled) {
 int exifOrientation(FIBITMAP* source) {
     FITAG* tag = nullptr;
     if (!FreeImage_GetMetadata(FIMD_EXIF_MAIN, source, "Orientation", &tag) || !tag) return 1;
-    if (FreeImage_GetTagType(tag) != FIDT_SHORT || FreeImage_GetTagCount(tag) < 1 || !FreeImage_GetTagValue(tag))
-        return 1;
-    unsigned value = *static_cast<const WORD*>(FreeImage_GetTagValue(tag));
-    return value >= 1 && value <= 8 ? static_cast<int>(value) : 1;
+    const void* value = FreeImage_GetTagValue(tag);
+    if (FreeImage_GetTagCount(tag) < 1 || !value) return 1;
+    // EXIF says SHORT; some cameras (Panasonic's among them) write a 32-bit
+    // number, and viewers turn those too.
+    long long number;
+    switch (FreeImage_GetTagType(tag)) {
+        case FIDT_SHORT: number = *static_cast<const std::uint16_t*>(value); break;
+        case FIDT_LONG: number = *static_cast<const std::uint32_t*>(value); break;
+        case FIDT_SLONG: number = *static_cast<const std::int32_t*>(value); break;
+        default: return 1;
+    }
+    return number >= 1 && number <= 8 ? static_cast<int>(number) : 1;
 }

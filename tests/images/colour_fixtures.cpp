@@ -85,9 +85,9 @@ void put16(Bytes& bytes, unsigned value) {
     bytes.push_back(static_cast<unsigned char>(value & 0xFF));
 }
 
-BitmapPtr loaded(const std::string& unixPath) {
+BitmapPtr loaded(const std::string& unixPath, int flags = 0) {
     FREE_IMAGE_FORMAT format = FreeImage_GetFileType(unixPath.c_str(), 0);
-    BitmapPtr bitmap(format == FIF_UNKNOWN ? nullptr : FreeImage_Load(format, unixPath.c_str(), 0), FreeImage_Unload);
+    BitmapPtr bitmap(format == FIF_UNKNOWN ? nullptr : FreeImage_Load(format, unixPath.c_str(), flags), FreeImage_Unload);
     if (!bitmap) throw std::runtime_error("cannot decode " + unixPath);
     return bitmap;
 }
@@ -281,8 +281,8 @@ Bytes withProfile(const Bytes& jpeg, const Bytes& profile) {
     return out;
 }
 
-Picture readPicture(const std::string& unixPath) {
-    BitmapPtr bitmap = loaded(unixPath);
+Picture readPicture(const std::string& unixPath, bool accurate) {
+    BitmapPtr bitmap = loaded(unixPath, accurate ? JPEG_ACCURATE : 0);
     BitmapPtr colour(FreeImage_ConvertTo24Bits(bitmap.get()), FreeImage_Unload);
     Picture picture;
     picture.width = FreeImage_GetWidth(colour.get());

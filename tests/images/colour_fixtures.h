@@ -57,9 +57,10 @@ Bytes withOrientation(const Bytes& jpeg, int orientation);
 // The JPEG's bytes with its ICC profile replaced by `profile` (APP2 markers).
 Bytes withProfile(const Bytes& jpeg, const Bytes& profile);
 
-// The image decoded by FreeImage (first frame), as stored, and the ICC
-// profile it carries (empty when none).
-Picture readPicture(const std::string& unixPath);
+// The image decoded by FreeImage (first frame), as stored (a JPEG with
+// FreeImage's fast IDCT unless `accurate`), and the ICC profile it carries
+// (empty when none).
+Picture readPicture(const std::string& unixPath, bool accurate = false);
 Bytes embeddedProfile(const std::string& unixPath);
 // The EXIF orientation FreeImage reads from the file; 0 when it has none.
 int storedOrientation(const std::string& unixPath);

@@ -29,6 +29,8 @@ bool referenceConversionToJpeg(const std::string& source, bool sourceIsGif, int 
         for (unsigned scale = 8; scale >= 2 && flags == 0; scale /= 2)
             if ((frameWidth + scale - 1) / scale >= 2u * width && (frameHeight + scale - 1) / scale >= 2u * height)
                 flags = static_cast<int>(std::max(frameWidth, frameHeight) / scale) << 16;
+        // The whole frame, libjpeg's accurate IDCT and upsampling.
+        if (flags == 0) flags = JPEG_ACCURATE;
         loaded = wrap(FreeImage_Load(FIF_JPEG, source.c_str(), flags));
     }
     if (!loaded || FreeImage_GetWidth(loaded.get()) == 0) return false;

@@ -4,12 +4,16 @@
 // colour-managed viewer shows them (CIEDE2000), never by raw values.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <string>
+#include <utility>
 
 #include "rules/conversion_options.h"
 #include "image/convert_image.h"
 #include "images/colour_fixtures.h"
+#include "picture/colour_profile.h"
 #include "support/test_folder.h"
 
 namespace {
@@ -211,5 +215,96 @@ TEST_F(SourceLookTest, TurnedCorpusPhotosGiveGifsOfTheShownSize) {
         Picture gif = readPicture(converted(name, Gif, 64));
         EXPECT_EQ(gif.width, orientation >= 5 ? jpeg.height : jpeg.width);
         EXPECT_EQ(gif.height, orientation >= 5 ? jpeg.width : jpeg.height);
+    }
+}
+
+namespace {
+
+// The JPEG with an EXIF block whose only entry is an Orientation of the
+// given TIFF type (its value inline, little-endian), after the start of image.
+Bytes withOrientationOfType(const Bytes& jpeg, unsigned type, std::uint32_t value) {
+    const unsigned char exif[] = {'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01,
+                                  static_cast<unsigned char>(type), 0, 1, 0, 0, 0,
+                                  static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
+                                  static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24),
+                                  0, 0, 0, 0};
+    Bytes out(jpeg.begin(), jpeg.begin() + 2);
+    out.insert(out.end(), {0xFF, 0xE1, 0, static_cast<unsigned char>(sizeof exif + 2)});
+    out.insert(out.end(), exif, exif + sizeof exif);
+    out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
+    return out;
+}
+
+}  // namespace
+
+TEST_F(SourceLookTest, AnOrientationStoredAsAnyIntegerTurnsTheGif) {
+    constexpr unsigned kByte = 1, kShort = 3, kLong = 4, kSlong = 9;
+    struct Case {
+        const char* what;
+        unsigned type;
+        std::uint32_t value;
+        bool turned;
+    };
+    const Case cases[] = {
+        {"SHORT 6", kShort, 6, true},
+        {"LONG 6", kLong, 6, true},
+        {"SLONG 6, as Panasonic writes it", kSlong, 6, true},
+        {"SLONG -6", kSlong, 0xFFFFFFFA, false},
+        {"LONG 9", kLong, 9, false},
+        {"BYTE 6", kByte, 6, false},
+    };
+    writeJpeg(in.unixPath("plain.jpg"), patches(kSrgbColours, kPatch), false, Bytes(), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(in.unixPath("turned.jpg"), withOrientationOfType(readBytes(in.unixPath("plain.jpg")), c.type, c.value));
+        Picture gif = readPicture(converted("turned.jpg", Gif, 64));
+        EXPECT_EQ(gif.width, c.turned ? 16u : 64u);
+        EXPECT_EQ(gif.height, c.turned ? 64u : 16u);
+    }
+}
+
+TEST_F(SourceLookTest, APhotoDecodedWholeShowsItsColoursAsAccurateDecodersDo) {
+    // Flat colours, tiny and not, at two qualities: a GIF of the photo at
+    // its own size holds its one colour exactly, so it shows what the decode
+    // gave. libjpeg's fast IDCT truncates (up to a few levels a channel
+    // here); its accurate one is what careful viewers show.
+    const Rgb colours[] = {{255, 255, 255}, {200, 30, 60}, {30, 120, 220}};
+    for (int quality : {50, 90})
+        for (unsigned side : {4u, 64u})
+            for (Rgb colour : colours) {
+                std::string what = std::to_string(colour.r) + "," + std::to_string(colour.g) + "," +
+                                   std::to_string(colour.b);
+                SCOPED_TRACE(what + " at quality " + std::to_string(quality) + ", " + std::to_string(side) + " px");
+                std::string size = std::to_string(side) + "x" + std::to_string(side);
+                ASSERT_EQ(std::system(("convert -size " + size + " xc:'rgb(" + what + ")' -sampling-factor 2x2 -quality " +
+                                       std::to_string(quality) + " '" + in.unixPath("flat.jpg") + "'").c_str()), 0);
+                Rgb accurate = readPicture(in.unixPath("flat.jpg"), true).at(side / 2, side / 2);
+                Picture gif = readPicture(converted("flat.jpg", Gif, static_cast<int>(side)));
+                ASSERT_EQ(gif.width, side);
+                Rgb shown = gif.at(side / 2, side / 2);
+                EXPECT_EQ(shown.r, accurate.r);
+                EXPECT_EQ(shown.g, accurate.g);
+                EXPECT_EQ(shown.b, accurate.b);
+            }
+}
+
+TEST(ColourProfile, TheVerdictIsThatOfTheWholeTransformForEveryKindOfProfile) {
+    // profileFits builds no optimized transform; whether a copy carries a
+    // profile must not change for it.
+    std::vector<std::pair<std::string, Bytes>> profiles = {
+        {"sRGB 2.1", rgbProfile(RgbSpace::Srgb, 2.1)},       {"Display P3 4.3", rgbProfile(RgbSpace::DisplayP3, 4.3)},
+        {"Adobe RGB 2.1", rgbProfile(RgbSpace::AdobeRgb, 2.1)}, {"ProPhoto 4.3", rgbProfile(RgbSpace::ProPhoto, 4.3)},
+        {"grey", greyProfile()},                               {"CMYK LUT", cmykProfile()},
+        {"damaged", damagedProfile()},                         {"not a profile", Bytes{'n', 'o', 't'}},
+        {"XYB (LUT)", embeddedProfile(testdataPath("good/sample-xyb.jpg"))},
+        {"large", embeddedProfile(testdataPath("good/icc_profile_big.jpg"))},
+    };
+    for (const auto& [name, profile] : profiles) {
+        for (PixelLayout layout : {PixelLayout::Bgr8, PixelLayout::Grey8}) {
+            SCOPED_TRACE(name + (layout == PixelLayout::Bgr8 ? " on colour" : " on grey"));
+            unsigned char pixel[3] = {10, 20, 30}, out[3];
+            bool transformed = convertToSrgb(profile.data(), profile.size(), layout, pixel, 3, out, 3, 1, 1);
+            EXPECT_EQ(profileFits(profile.data(), profile.size(), layout), transformed);
+        }
     }
 }
