@@ -45,9 +45,11 @@ bool readFile(FILE* file, std::vector<unsigned char>& bytes) {
     return !std::ferror(file);
 }
 
-// FreeImage reads the bytes the checks proved, from memory, through reads
-// of our own: the file is read once, so a file that changes meanwhile (a
-// sync tool still writing it) reaches FreeImage only as it was checked.
+// FreeImage reads the bytes the checks proved, from memory: the file is
+// read once, so a file that changes meanwhile (a sync tool still writing
+// it) reaches FreeImage only as it was checked. The reads are our own:
+// FreeImage's memory stream copies an item at a time, and its JPEG reader
+// asks for 4096 items of one byte.
 struct CheckedBytes {
     const unsigned char* data;
     std::size_t size;

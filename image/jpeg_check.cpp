@@ -74,36 +74,45 @@ bool acceptableFrame(const unsigned char* segment, std::size_t length) {
 
 std::uint64_t ceilDiv(std::uint64_t a, std::uint64_t b) { return (a + b - 1) / b; }
 
-// The blocks of the frame's component `c`, as libjpeg lays them out for
-// a frame held whole: its share of the picture in 8x8 blocks, rounded up
-// to whole MCUs.
-std::uint64_t componentBlocks(const JpegCheck& check, std::size_t c) {
+// A component of the frame: its id, as scans name it, and its 8x8 blocks
+// as libjpeg lays them out for a frame held whole (its share of the
+// picture, rounded up to whole MCUs).
+struct FrameComponent {
+    int id;
+    std::uint64_t blocks;
+};
+
+std::vector<FrameComponent> frameComponents(const unsigned char* segment, const JpegCheck& check) {
     unsigned maxH = 1, maxV = 1;
     for (const ComponentSampling& s : check.components) {
         if (s.horizontal > maxH) maxH = s.horizontal;
         if (s.vertical > maxV) maxV = s.vertical;
     }
-    const ComponentSampling& s = check.components[c];
-    std::uint64_t across = ceilDiv(ceilDiv(std::uint64_t(check.frameWidth) * s.horizontal, maxH), 8);
-    std::uint64_t down = ceilDiv(ceilDiv(std::uint64_t(check.frameHeight) * s.vertical, maxV), 8);
-    return ceilDiv(across, s.horizontal) * s.horizontal * ceilDiv(down, s.vertical) * s.vertical;
+    std::vector<FrameComponent> components;
+    for (std::size_t c = 0; c < check.components.size(); ++c) {
+        const ComponentSampling& s = check.components[c];
+        std::uint64_t across = ceilDiv(ceilDiv(std::uint64_t(check.frameWidth) * s.horizontal, maxH), 8);
+        std::uint64_t down = ceilDiv(ceilDiv(std::uint64_t(check.frameHeight) * s.vertical, maxV), 8);
+        components.push_back({segment[8 + 3 * c],
+                              ceilDiv(across, s.horizontal) * s.horizontal * ceilDiv(down, s.vertical) * s.vertical});
+    }
+    return components;
 }
 
 // A scan's header: its component count and ids; false where libjpeg
 // refuses it (a length that does not match the count).
-bool readScan(const unsigned char* segment, std::size_t length, const std::vector<int>& frameIds, JpegCheck& check) {
+bool readScan(const unsigned char* segment, std::size_t length, const std::vector<FrameComponent>& frame,
+              JpegCheck& check) {
     if (length < 3) return false;
     std::size_t count = segment[2];
     if (count < 1 || count > 4 || length != 6 + 2 * count) return false;
-    if (count < frameIds.size()) check.multiScan = true;
-    for (std::size_t i = 0; i < count; ++i) {
-        int id = segment[3 + 2 * i];
-        for (std::size_t c = 0; c < frameIds.size(); ++c)
-            if (frameIds[c] == id) {
-                check.scannedBlocks += componentBlocks(check, c);
+    if (count < frame.size()) check.multiScan = true;
+    for (std::size_t i = 0; i < count; ++i)
+        for (const FrameComponent& component : frame)
+            if (component.id == segment[3 + 2 * i]) {
+                check.scannedBlocks += component.blocks;
                 break;
             }
-    }
     return true;
 }
 
@@ -121,7 +130,7 @@ JpegCheck checkJpeg(const unsigned char* bytes, std::size_t size, int previewDep
     JpegCheck check;
     if (size < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8) return check;
     SegmentReaders readers(previewDepth);
-    std::vector<int> frameIds;
+    std::vector<FrameComponent> frame;
     bool sawFrame = false, sawScan = false;
     std::size_t pos = 2;
     for (;;) {
@@ -157,15 +166,14 @@ JpegCheck checkJpeg(const unsigned char* bytes, std::size_t size, int previewDep
             if (sawFrame || !isDecodedFrame(marker) || !acceptableFrame(segment, length)) return JpegCheck{};
             check.frameHeight = (segment[3] << 8) | segment[4];
             check.frameWidth = (segment[5] << 8) | segment[6];
-            for (int c = 0; c < segment[7]; ++c) {
-                frameIds.push_back(segment[8 + 3 * c]);
+            for (int c = 0; c < segment[7]; ++c)
                 check.components.push_back({unsigned(segment[9 + 3 * c] >> 4), unsigned(segment[9 + 3 * c] & 15)});
-            }
-            for (std::size_t c = 0; c < check.components.size(); ++c) check.frameBlocks += componentBlocks(check, c);
+            frame = frameComponents(segment, check);
+            for (const FrameComponent& component : frame) check.frameBlocks += component.blocks;
             check.multiScan = marker == 0xC2 || marker == 0xCA;
             sawFrame = true;
         } else if (marker == 0xDA) {
-            if (!sawFrame || !readScan(segment, length, frameIds, check)) return JpegCheck{};
+            if (!sawFrame || !readScan(segment, length, frame, check)) return JpegCheck{};
             if (sawScan) check.multiScan = true;
             sawScan = true;
         } else if (isReadSegment(marker)) {
