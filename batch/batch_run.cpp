@@ -1,6 +1,7 @@
 // batch/: the batch run, one Convert over a source folder.
 #include "batch/batch_run.h"
 
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -19,13 +20,29 @@ ImageConverter batchConverter = convertImage;
 
 // Identities of every entry of the source folder: nothing there is ever
 // written over, whatever letter case, drive letter or link the destination
-// reaches it by.
-std::set<FileIdentity> sourceIdentities(const std::string& folder, const std::vector<FolderEntry>& entries) {
-    std::set<FileIdentity> identities;
-    for (const FolderEntry& entry : entries)
-        if (auto identity = identifyFile(joinSourcePath(folder, entry.name))) identities.insert(*identity);
-    return identities;
-}
+// reaches it by. Taken only once a target turns out to exist: into a new or
+// emptied destination (the usual run) no lookup is needed, and each one is
+// a file opened through Wine. The listing was taken before the first write
+// and the run writes no listed name, so the set is the same whenever it is
+// taken.
+class SourceIdentities {
+public:
+    SourceIdentities(const std::string& folder, const std::vector<FolderEntry>& entries)
+        : folder_(folder), entries_(entries) {}
+    bool contains(const FileIdentity& identity) {
+        if (!identities_) {
+            identities_.emplace();
+            for (const FolderEntry& entry : entries_)
+                if (auto known = identifyFile(joinSourcePath(folder_, entry.name))) identities_->insert(*known);
+        }
+        return identities_->count(identity) > 0;
+    }
+
+private:
+    const std::string& folder_;
+    const std::vector<FolderEntry>& entries_;
+    std::optional<std::set<FileIdentity>> identities_;
+};
 
 }  // namespace
 
@@ -46,7 +63,7 @@ BatchOutcome convertFolder(const ConversionOptions& run, const ProgressCallback&
     // folder must never be listed and converted again.
     FolderListing listing = listFolder(run.sourceFolder);
     const std::vector<FolderEntry>& entries = listing.entries;
-    std::set<FileIdentity> untouchable = sourceIdentities(run.sourceFolder, entries);
+    SourceIdentities untouchable(run.sourceFolder, entries);
 
     RunOutputFolders outputs;
     // Outputs of this run by folded path: a second source mapping to one
@@ -73,7 +90,7 @@ BatchOutcome convertFolder(const ConversionOptions& run, const ProgressCallback&
         // may name a source by another letter case, drive or link.
         if (!refused && !writesNatively(outputs.folderOf(target), namePart(target))) {
             std::optional<FileIdentity> existing = identifyFile(target);
-            refused = existing && untouchable.count(*existing) > 0;
+            refused = existing && untouchable.contains(*existing);
         }
         if (refused || !batchConverter(run.height, run.width, sourcePath, destinationPath)) {
             ++outcome.notConverted;

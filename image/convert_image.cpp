@@ -37,8 +37,22 @@ struct FileCloser {
 using File = std::unique_ptr<FILE, FileCloser>;
 
 // The whole file into `bytes`, from its start; false when it cannot be read.
+// The size it has now is read in one call, straight into the buffer: in the
+// Windows program every read is a trip through Wine's file calls, and a
+// photo taken in 64 KB pieces cost dozens of them. Whatever the file holds
+// beyond that size (one still being written) is read on to its end.
 bool readFile(FILE* file, std::vector<unsigned char>& bytes) {
     bytes.clear();
+    long size = -1;
+    // A pipe has no size and cannot seek; it is read in pieces from where it is.
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+        size = std::ftell(file);
+        if (std::fseek(file, 0, SEEK_SET) != 0) return false;
+    }
+    if (size > 0) {
+        bytes.resize(static_cast<std::size_t>(size));
+        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    }
     unsigned char buffer[1 << 16];
     for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
         bytes.insert(bytes.end(), buffer, buffer + got);

@@ -4,8 +4,12 @@
 #include <lcms2.h>
 
 #include <cstdint>
+#include <cstring>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -54,14 +58,57 @@ Transform toSrgb(const void* bytes, std::size_t size, PixelLayout layout, cmsUIn
     return Transform(cmsCreateTransform(source.get(), formatOf(layout), srgb.get(), TYPE_BGR_8, kIntent, kFlags | flags));
 }
 
-}  // namespace
+// The photos of a batch mostly carry one camera's or one editor's profile,
+// and even an unoptimized transform evaluates each tone curve at thousands
+// of points; in the Windows program every one of those is a call to
+// MinGW's pow, about 2 ms a photo. The verdict depends on nothing but the
+// profile's bytes and the layout, so the last few are remembered, keyed by
+// both, for as long as the program runs. Profiles past a megabyte are rare
+// and checked every time, so that memory stays small.
+constexpr std::size_t kRememberedVerdicts = 8;
+constexpr std::size_t kLargestRememberedProfile = std::size_t{1} << 20;
 
-bool profileFits(const void* profile, std::size_t size, PixelLayout layout) {
+struct Verdict {
+    PixelLayout layout;
+    std::vector<unsigned char> profile;
+    bool fits;
+};
+
+std::mutex verdictsLock;
+std::deque<Verdict> verdicts;  // newest first
+
+const Verdict* rememberedVerdict(const void* profile, std::size_t size, PixelLayout layout) {
+    for (const Verdict& verdict : verdicts)
+        if (verdict.layout == layout && verdict.profile.size() == size &&
+            std::memcmp(verdict.profile.data(), profile, size) == 0)
+            return &verdict;
+    return nullptr;
+}
+
+bool checkedFit(const void* profile, std::size_t size, PixelLayout layout) {
     // The same transform, built but not optimized: optimizing (sampling a
     // LUT profile into a table of its own, up to 60 ms) cannot make Little
     // CMS refuse a transform, since its outcome is ignored (cmsxform.c), and
     // nothing is converted through this one.
     return toSrgb(profile, size, layout, cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE) != nullptr;
+}
+
+}  // namespace
+
+bool profileFits(const void* profile, std::size_t size, PixelLayout layout) {
+    if (!profile || size == 0 || size > kLargestRememberedProfile) return checkedFit(profile, size, layout);
+    {
+        std::lock_guard<std::mutex> hold(verdictsLock);
+        if (const Verdict* known = rememberedVerdict(profile, size, layout)) return known->fits;
+    }
+    bool fits = checkedFit(profile, size, layout);
+    const auto* bytes = static_cast<const unsigned char*>(profile);
+    std::lock_guard<std::mutex> hold(verdictsLock);
+    if (!rememberedVerdict(profile, size, layout)) {
+        verdicts.push_front(Verdict{layout, std::vector<unsigned char>(bytes, bytes + size), fits});
+        if (verdicts.size() > kRememberedVerdicts) verdicts.pop_back();
+    }
+    return fits;
 }
 
 bool convertToSrgb(const void* profile, std::size_t size, PixelLayout layout,

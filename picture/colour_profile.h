@@ -13,7 +13,8 @@ enum class PixelLayout { Bgr8, Grey8 };
 // pixels are in (RGB for Bgr8, grey for Grey8), and a transform into sRGB
 // can be built from it. A profile that fails this is treated as absent:
 // damaged, hostile, or describing what the decoder already undid (a CMYK
-// source decodes to RGB).
+// source decodes to RGB). The verdicts of the last few distinct profiles
+// are remembered, so a batch of one camera's photos checks its profile once.
 bool profileFits(const void* profile, std::size_t size, PixelLayout layout);
 
 // Converts `height` rows of `width` pixels from the profile's space into

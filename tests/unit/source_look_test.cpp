@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <utility>
@@ -306,5 +307,29 @@ TEST(ColourProfile, TheVerdictIsThatOfTheWholeTransformForEveryKindOfProfile) {
             bool transformed = convertToSrgb(profile.data(), profile.size(), layout, pixel, 3, out, 3, 1, 1);
             EXPECT_EQ(profileFits(profile.data(), profile.size(), layout), transformed);
         }
+    }
+}
+
+TEST(ColourProfile, ARememberedVerdictFollowsTheBytesAndTheLayoutNotTheBuffer) {
+    // Photo after photo may bring its profile in the same buffer at the same
+    // size: a verdict remembered from the last one must not answer for
+    // different bytes or for pixels of another layout.
+    Bytes profile = rgbProfile(RgbSpace::Srgb, 2.1);
+    const Bytes rgb = profile;
+    Bytes grey = profile;
+    std::memcpy(grey.data() + 16, "GRAY", 4);  // the header's colour space
+    struct Ask {
+        const Bytes* bytes;
+        PixelLayout layout;
+        bool fits;
+    };
+    const Ask asks[] = {
+        {&rgb, PixelLayout::Bgr8, true},    {&rgb, PixelLayout::Grey8, false}, {&grey, PixelLayout::Bgr8, false},
+        {&rgb, PixelLayout::Bgr8, true},    {&grey, PixelLayout::Bgr8, false}, {&rgb, PixelLayout::Bgr8, true},
+    };
+    for (const Ask& ask : asks) {
+        profile = *ask.bytes;  // same size: std::vector keeps its buffer
+        SCOPED_TRACE(std::string(ask.bytes == &rgb ? "RGB" : "GRAY") + (ask.layout == PixelLayout::Bgr8 ? " on colour" : " on grey"));
+        EXPECT_EQ(profileFits(profile.data(), profile.size(), ask.layout), ask.fits);
     }
 }

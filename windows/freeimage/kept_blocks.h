@@ -1,10 +1,15 @@
-/* FreeImage.dll's bitmaps, kept for the next image instead of handed back to
- * the system. Windows' heap returns every block above about a megabyte to the
- * system when it is freed (VirtualFree) and takes fresh pages for the next
- * one, each first touched through a page fault and zeroed: for a
- * 12-megapixel photo that cost more than decoding it. So freed blocks of
- * KEPT_BLOCK_MINIMUM bytes or more are kept, a few at a time, and handed out
- * again for the next request they fit.
+/* FreeImage.dll's bitmaps and libjpeg's big buffers, kept for the next
+ * image instead of handed back to the system. Windows' heap returns every
+ * block above about a megabyte to the system when it is freed (VirtualFree)
+ * and takes fresh pages for the next one, each first touched through a page
+ * fault and zeroed: for a 12-megapixel photo that cost more than decoding
+ * it. Wine's heap also decommits the free space above 64 KB at its top, so
+ * the smaller buffers of a photo decoded at a reduction (a progressive
+ * photo's coefficient rows, the copy at its scale, the resized picture)
+ * came as fresh pages too: under wine64, 350 page faults a photo on the
+ * corpus's camera photos with blocks from a megabyte kept, 90 with blocks
+ * from 64 KB. So freed blocks of KEPT_BLOCK_MINIMUM bytes or more are kept,
+ * a few at a time, and handed out again for the next request they fit.
  *
  * Bounded: at most KEPT_BLOCK_SLOTS blocks, and never more bytes kept than
  * were in use at once since the last release (what one image needed). A
@@ -21,8 +26,8 @@
 extern "C" {
 #endif
 
-#define KEPT_BLOCK_MINIMUM ((size_t)1 << 20)
-#define KEPT_BLOCK_SLOTS 4
+#define KEPT_BLOCK_MINIMUM ((size_t)1 << 16)
+#define KEPT_BLOCK_SLOTS 8
 
 /* Where blocks come from and go back to. */
 typedef void* (*KeptBlockAllocate)(size_t size, size_t alignment);

@@ -1,7 +1,9 @@
 /* FreeImage allocates its bitmaps with __mingw_aligned_malloc and frees them
- * with __mingw_aligned_free; the DLL is linked with --wrap for both, so those
- * calls come here and go through the kept blocks. No FreeImage source is
- * changed. */
+ * with __mingw_aligned_free, and libjpeg takes its big buffers (a progressive
+ * photo's coefficients, the rows it decodes into) from jpeg_get_large and
+ * hands them back to jpeg_free_large; the DLL is linked with --wrap for all
+ * four, so those calls come here and go through the kept blocks. No
+ * FreeImage or libjpeg source is changed. */
 #include <malloc.h>
 
 #include "kept_blocks.h"
@@ -24,6 +26,22 @@ void* __wrap___mingw_aligned_malloc(size_t size, size_t alignment) {
 }
 
 void __wrap___mingw_aligned_free(void* block) {
+    get_ready();
+    kept_blocks_free(block);
+}
+
+/* libjpeg's own allocator asks for no alignment beyond malloc's. */
+#define LIBJPEG_ALIGNMENT 16
+
+void* __wrap_jpeg_get_large(void* cinfo, size_t size) {
+    (void)cinfo;
+    get_ready();
+    return kept_blocks_allocate(size, LIBJPEG_ALIGNMENT);
+}
+
+void __wrap_jpeg_free_large(void* cinfo, void* block, size_t size) {
+    (void)cinfo;
+    (void)size;
     get_ready();
     kept_blocks_free(block);
 }
