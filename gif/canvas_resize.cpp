@@ -53,6 +53,24 @@ Bitmap opaqueBitmap(const Canvas& canvas) {
     return Bitmap(full ? FreeImage_ConvertTo24Bits(full.get()) : nullptr);
 }
 
+Canvas canvasOf(FIBITMAP* picture) {
+    if (!picture || FreeImage_GetBPP(picture) != 24) return Canvas();
+    unsigned width = FreeImage_GetWidth(picture), height = FreeImage_GetHeight(picture);
+    Canvas canvas(width, height);
+    for (unsigned y = 0; y < height; ++y) {
+        // FreeImage keeps rows from the bottom up.
+        const BYTE* in = FreeImage_GetScanLine(picture, static_cast<int>(height - 1 - y));
+        std::uint8_t* out = canvas.at(0, y);
+        for (unsigned x = 0; x < width; ++x, in += 3, out += 4) {
+            out[0] = in[FI_RGBA_BLUE];
+            out[1] = in[FI_RGBA_GREEN];
+            out[2] = in[FI_RGBA_RED];
+            out[3] = 255;
+        }
+    }
+    return canvas;
+}
+
 Canvas resizedForGif(const Canvas& canvas, unsigned width, unsigned height) {
     Canvas result(width, height);
     CanvasArea all{0, 0, width, height};

@@ -13,6 +13,10 @@
 // decoded frame.
 Bitmap opaqueBitmap(const Canvas& canvas);
 
+// A 24-bit picture as an opaque canvas, for the GIF writer; an empty
+// canvas for any other depth.
+Canvas canvasOf(FIBITMAP* picture);
+
 // The canvas resized to width x height for a GIF: a pixel under half
 // opacity becomes transparent, one from half up opaque in its own colour.
 Canvas resizedForGif(const Canvas& canvas, unsigned width, unsigned height);

@@ -4,6 +4,9 @@
 
 #include <FreeImage.h>
 
+#include <optional>
+#include <utility>
+
 #include "picture/bitmap.h"
 #include "gif/canvas_resize.h"
 #include "gif/gif_check.h"
@@ -15,12 +18,27 @@
 
 namespace {
 
-// A picture with no transparent pixel takes the road every still image
-// takes, and keeps the bytes it has always had.
-bool saveOpaque(const Canvas& canvas, const FinalDestination& destination, const TargetSize& size, int qualityLevel) {
+// A picture with no transparent pixel is resized as every still picture
+// is; a JPEG of it is saved as photos are, a GIF on this road's own
+// colours and writer, with the source's delay and loop block if it has them.
+bool saveOpaque(const Canvas& canvas, const GifStructure& gif, std::size_t sourceBytes,
+                const FinalDestination& destination, const TargetSize& size, int qualityLevel) {
     Bitmap picture = opaqueBitmap(canvas);
     Bitmap rescaled(picture ? FreeImage_Rescale(picture.get(), size.width, size.height, FILTER_BILINEAR) : nullptr);
-    return rescaled && saveImage(destination.kind, picture.get(), rescaled.get(), destination.path, qualityLevel);
+    if (!rescaled) return false;
+    if (destination.kind != ImageKind::Gif) return saveJpeg(picture.get(), rescaled.get(), destination.path, qualityLevel);
+    Canvas resized = canvasOf(rescaled.get());
+    std::vector<unsigned char> encoded = encodeStillGif(resized, gif.frames[0].delay, gif.loopCount);
+    // Shrinking blends a small still's few colours into new ones, and a
+    // table of them can cost more than the whole source: on the source's
+    // own colours instead, as gifsicle resizes, the copy is no larger.
+    if (encoded.size() > sourceBytes) {
+        if (std::optional<Canvas> mapped = onColoursOf(canvas, resized)) {
+            std::vector<unsigned char> smaller = encodeStillGif(*mapped, gif.frames[0].delay, gif.loopCount);
+            if (!smaller.empty() && smaller.size() < encoded.size()) encoded = std::move(smaller);
+        }
+    }
+    return writeEncoded(encoded.data(), encoded.size(), destination.path);
 }
 
 }  // namespace
@@ -57,10 +75,10 @@ bool convertGif(const unsigned char* bytes, std::size_t size, const FinalDestina
                 return false;
             }))
             return false;
-        if (!first.hasTransparency()) return saveOpaque(first, destination, *target, qualityLevel);
+        if (!first.hasTransparency()) return saveOpaque(first, *gif, size, destination, *target, qualityLevel);
         if (!toGif) {
             Bitmap white = resizedOverWhite(first, targetWidth, targetHeight);
-            return white && saveImage(ImageKind::Jpeg, white.get(), white.get(), destination.path, qualityLevel);
+            return white && saveJpeg(white.get(), white.get(), destination.path, qualityLevel);
         }
         addFrame(0, first, CanvasArea{0, 0, first.width, first.height});
     } else if (!playGif(bytes, *gif, frames, addFrame)) {

@@ -99,10 +99,15 @@ std::optional<GifStructure> readGifStructure(const unsigned char* bytes, std::si
             break;
         }
     }
-    if (gif.frames.empty() || gif.frames[0].width == 0 || gif.frames[0].height == 0) return {};
+    // A frame of no pixels draws nothing and keeps its delay, the first one
+    // too, as browsers, gifsicle and PIL play it; a file of nothing else
+    // has nothing to show.
+    auto hasPixels = [](const GifFrame& frame) { return frame.width > 0 && frame.height > 0; };
+    if (std::none_of(gif.frames.begin(), gif.frames.end(), hasPixels)) return {};
     const GifFrame& first = gif.frames[0];
-    gif.canvasWidth = std::max(screenWidth, first.left + first.width);
-    gif.canvasHeight = std::max(screenHeight, first.top + first.height);
+    gif.canvasWidth = std::max(screenWidth, hasPixels(first) ? first.left + first.width : 0u);
+    gif.canvasHeight = std::max(screenHeight, hasPixels(first) ? first.top + first.height : 0u);
+    if (gif.canvasWidth == 0 || gif.canvasHeight == 0) return {};
     if (static_cast<unsigned long long>(gif.canvasWidth) * gif.canvasHeight > kMaxGifCanvasPixels) return {};
     return gif;
 }

@@ -41,6 +41,6 @@ struct GifStructure {
 };
 
 // The structure, or none when the file is not a GIF FreeImage can decode
-// safely: no signature, no whole frame, a first frame of no pixels, a frame
+// safely: no signature, no whole frame, no frame with pixels, a frame
 // or a canvas beyond kMaxGifCanvasPixels.
 std::optional<GifStructure> readGifStructure(const unsigned char* bytes, std::size_t size);

@@ -64,7 +64,8 @@ bool GifEncoder::releaseHeld() {
         error += colourDistance(&sample.pixels[i * 4], shared_.colours[indices[i]].data());
     sharedError_ = std::max(count ? error / double(count) : 0.0, kLeastSharedError);
     sharedNearest_.emplace(shared_);
-    writer_.emplace(width_, height_, shared_, loopCount_, maxBytes_);
+    writer_.emplace(width_, height_, shared_, loopCount_, maxBytes_, !opaqueStill_);
+    for (const std::string& comment : comments_) writer_->addComment(comment);
     std::vector<std::pair<Canvas, unsigned>> held = std::move(held_);
     held_.clear();
     heldBytes_ = 0;
@@ -82,6 +83,11 @@ void GifEncoder::clearForTransparency(const Canvas& frame, CanvasArea& cleared) 
     if (clear.empty()) return;
     // A pixel that turns transparent cannot be drawn over what is shown:
     // the frame before clears its rectangle, grown to cover such pixels.
+    // What it showed there is kept, so that the pixels that hold still are
+    // drawn again in the colours they were shown in.
+    beforeClear_.width = width_;
+    beforeClear_.height = height_;
+    beforeClear_.pixels = shown_.pixels;
     Pending& last = *pending_;
     CanvasArea grown = joined(clear, last.rect);
     unsigned grownWidth = grown.x1 - grown.x0, lastWidth = last.rect.x1 - last.rect.x0;
@@ -140,11 +146,29 @@ bool GifEncoder::reduceChanges(const Canvas& frame, std::optional<GifPalette>& l
     return true;
 }
 
-bool GifEncoder::encode(const Canvas& frame, unsigned delay) {
+// The clearing takes a whole rectangle, and the pixels in it that hold
+// still must be drawn again: in the colour they were shown in, not the
+// colour the table now finds nearest their source, or they would flicker.
+// A pixel holds still where its source is the same as in the frame before.
+const Canvas& GifEncoder::withStillPixelsAsShown(const Canvas& frame, const CanvasArea& cleared) {
+    if (cleared.empty()) return frame;
+    redrawn_ = frame;
+    for (unsigned y = cleared.y0; y < cleared.y1; ++y)
+        for (unsigned x = cleared.x0; x < cleared.x1; ++x) {
+            const std::uint8_t* was = beforeClear_.at(x, y);
+            std::uint8_t* pixel = redrawn_.at(x, y);
+            if (was[3] != 0 && pixel[3] != 0 && std::memcmp(pixel, meant_.at(x, y), 4) == 0)
+                std::memcpy(pixel, was, 3);
+        }
+    return redrawn_;
+}
+
+bool GifEncoder::encode(const Canvas& source, unsigned delay) {
     // The first frame covers the screen; the ones after it hold what changed.
     bool first = !pending_ && frames_ == 0;
     CanvasArea cleared;
-    clearForTransparency(frame, cleared);
+    clearForTransparency(source, cleared);
+    const Canvas& frame = withStillPixelsAsShown(source, cleared);
     std::size_t count = std::size_t(width_) * height_;
     changed_.assign(count, 0);
     indices_.resize(count);
@@ -157,7 +181,9 @@ bool GifEncoder::encode(const Canvas& frame, unsigned delay) {
     std::optional<GifPalette> local;
     unsigned transparent = shared_.transparentIndex();
     if (anyChange && !reduceChanges(frame, local, transparent)) return false;
-    meant_.pixels = frame.pixels;
+    meant_.width = width_;
+    meant_.height = height_;
+    meant_.pixels = source.pixels;
 
     CanvasArea drawn = first ? CanvasArea{0, 0, width_, height_} : CanvasArea();
     if (anyChange && !first)
@@ -216,6 +242,7 @@ bool GifEncoder::flush() {
         out.transparentIndex = transparent;
     out.delay = frame.delay;
     out.disposal = frame.disposal;
+    out.control = !(opaqueStill_ && frame.delay == 0 && !out.transparentIndex);
     if (!writer_->add(out)) return !(failed_ = true);
     ++frames_;
     pending_.reset();
@@ -223,6 +250,16 @@ bool GifEncoder::flush() {
 }
 
 std::vector<unsigned char> GifEncoder::finish() {
+    // A file of one opaque frame has no use for a transparent entry.
+    opaqueStill_ = !sharedReady_ && held_.size() == 1 && !held_[0].first.hasTransparency();
     if (failed_ || !releaseHeld() || !flush() || frames_ == 0) return {};
     return writer_->finish();
+}
+
+std::vector<unsigned char> encodeStillGif(const Canvas& picture, unsigned delay, std::optional<unsigned> loopCount,
+                                          const std::vector<std::string>& comments) {
+    GifEncoder encoder(picture.width, picture.height, loopCount);
+    encoder.setComments(comments);
+    if (!encoder.add(picture, delay)) return {};
+    return encoder.finish();
 }

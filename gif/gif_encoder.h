@@ -9,6 +9,7 @@
 // in other colours; a frame that changes nothing anyone would see is merged
 // into the one before.
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -59,6 +60,15 @@ constexpr unsigned kKeptDistance = 48;
 // bytes each, for differences no one sees; at 48, none.
 constexpr double kLeastSharedError = 48.0;
 
+// A still picture (every pixel opaque, or transparent where it shows
+// nothing) as a GIF of one frame: a table of the colours it uses, no loop
+// block unless loopCount is given, no control block unless it has a delay
+// or transparent pixels. Empty when FreeImage fails or the file would pass
+// its bound.
+// A photo's comments go with it, one comment extension each.
+std::vector<unsigned char> encodeStillGif(const Canvas& picture, unsigned delay, std::optional<unsigned> loopCount,
+                                          const std::vector<std::string>& comments = {});
+
 class GifEncoder {
 public:
     // loopCount is the source's NETSCAPE loop field, copied; none writes none.
@@ -74,6 +84,9 @@ public:
     // FreeImage fails (out of memory) while choosing a frame's colours, or
     // the file has grown past its bound.
     bool add(const Canvas& frame, unsigned delay);
+
+    // Comment extensions written before the frames.
+    void setComments(std::vector<std::string> comments) { comments_ = std::move(comments); }
 
     // The encoded file; empty on failure.
     std::vector<unsigned char> finish();
@@ -94,6 +107,7 @@ private:
     bool releaseHeld();
     bool encode(const Canvas& frame, unsigned delay);
     void clearForTransparency(const Canvas& frame, CanvasArea& cleared);
+    const Canvas& withStillPixelsAsShown(const Canvas& frame, const CanvasArea& cleared);
     bool reduceChanges(const Canvas& frame, std::optional<GifPalette>& local, unsigned& transparent);
     bool flush();
 
@@ -113,6 +127,10 @@ private:
     std::vector<std::uint8_t> indices_;  // one entry a pixel for the frame being reduced
     std::optional<Pending> pending_;
     std::optional<GifWriter> writer_;  // made with the shared table
+    Canvas beforeClear_;               // the output as shown before the last clearing
+    Canvas redrawn_;                   // a frame with its still pixels in the colours they were shown in
+    bool opaqueStill_ = false;
+    std::vector<std::string> comments_;         // one frame, every pixel opaque: no transparent entry, no control
     int frames_ = 0;
     unsigned ownTables_ = 0;
     bool failed_ = false;

@@ -5,6 +5,7 @@
 #include <FreeImage.h>
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 
 #include "picture/bitmap.h"
@@ -86,9 +87,9 @@ bool wuColours(const Canvas& canvas, const std::vector<std::uint8_t>& wanted, Gi
 
 }  // namespace
 
-unsigned GifPalette::tableSize() const {
+unsigned GifPalette::tableSize(bool transparentEntry) const {
     unsigned size = 2;
-    while (size < colours.size() + 1) size *= 2;
+    while (size < colours.size() + (transparentEntry ? 1 : 0)) size *= 2;
     return size;
 }
 
@@ -96,6 +97,19 @@ bool chooseColours(const Canvas& canvas, const std::vector<std::uint8_t>& wanted
                    std::vector<std::uint8_t>& indices) {
     if (exactColours(canvas, wanted, palette, indices)) return true;
     return wuColours(canvas, wanted, palette, indices);
+}
+
+std::optional<Canvas> onColoursOf(const Canvas& source, const Canvas& picture) {
+    GifPalette palette;
+    std::vector<std::uint8_t> indices(std::size_t(source.width) * source.height);
+    if (!exactColours(source, {}, palette, indices) || palette.colours.empty()) return std::nullopt;
+    NearestColour nearest(palette);
+    Canvas mapped = picture;
+    for (std::size_t i = 0; i < mapped.pixels.size(); i += 4) {
+        if (mapped.pixels[i + 3] == 0) continue;
+        std::memcpy(&mapped.pixels[i], palette.colours[nearest(&mapped.pixels[i]).index].data(), 3);
+    }
+    return mapped;
 }
 
 NearestColour::NearestColour(const GifPalette& palette)

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "gif/gif_player.h"
@@ -16,9 +17,10 @@ struct GifPalette {
     std::vector<std::array<std::uint8_t, 3>> colours;
 
     unsigned transparentIndex() const { return static_cast<unsigned>(colours.size()); }
-    // Entries as written: colours and the transparent one, rounded up to a
-    // power of two from 2 to 256, as GIF stores a table.
-    unsigned tableSize() const;
+    // Entries as written: colours and the transparent one (unless no pixel
+    // of the file can be transparent), rounded up to a power of two from 2
+    // to 256, as GIF stores a table.
+    unsigned tableSize(bool transparentEntry = true) const;
 };
 
 // Squared distance in RGB between two pixels (blue, green, red first).
@@ -34,6 +36,11 @@ inline unsigned colourDistance(const std::uint8_t* a, const std::uint8_t* b) {
 // pixel). False when FreeImage runs out of memory.
 bool chooseColours(const Canvas& canvas, const std::vector<std::uint8_t>& wanted, GifPalette& palette,
                    std::vector<std::uint8_t>& indices);
+
+// `picture` with each opaque pixel put on the nearest of the colours
+// `source` shows, as gifsicle resizes; none when `source` shows more than a
+// table holds.
+std::optional<Canvas> onColoursOf(const Canvas& source, const Canvas& picture);
 
 // The nearest colour of a fixed table for each pixel, and how far it is,
 // exactly as a scan of the whole table finds it (the lowest index among

@@ -11,15 +11,16 @@ void put16(std::vector<unsigned char>& out, unsigned value) {
 }
 
 // log2 of a table's size: the size field of a table is one less.
-unsigned tableBits(const GifPalette& palette) {
+unsigned tableBits(const GifPalette& palette, bool transparentEntry = true) {
     unsigned bits = 1;
-    while ((1u << bits) < palette.tableSize()) ++bits;
+    while ((1u << bits) < palette.tableSize(transparentEntry)) ++bits;
     return bits;
 }
 
-// The table, padded with black to its size; colours kept blue, green, red.
-void putTable(std::vector<unsigned char>& out, const GifPalette& palette) {
-    for (unsigned c = 0; c < palette.tableSize(); ++c) {
+// The table, padded with black to its size (1 << bits entries); colours
+// kept blue, green, red.
+void putTable(std::vector<unsigned char>& out, const GifPalette& palette, unsigned bits) {
+    for (unsigned c = 0; c < (1u << bits); ++c) {
         if (c < palette.colours.size()) {
             const auto& colour = palette.colours[c];
             out.insert(out.end(), {colour[2], colour[1], colour[0]});
@@ -179,8 +180,8 @@ bool writeLzwData(const std::uint8_t* indices, std::size_t count, unsigned codeS
 }
 
 GifWriter::GifWriter(unsigned width, unsigned height, const GifPalette& global, std::optional<unsigned> loopCount,
-                     std::size_t maxBytes)
-    : globalBits_(tableBits(global)), maxBytes_(maxBytes), table_(std::make_unique<LzwStringTable>()) {
+                     std::size_t maxBytes, bool transparentEntry)
+    : globalBits_(tableBits(global, transparentEntry)), maxBytes_(maxBytes), table_(std::make_unique<LzwStringTable>()) {
     const char* signature = "GIF89a";
     bytes_.assign(signature, signature + 6);
     put16(bytes_, width);
@@ -188,7 +189,7 @@ GifWriter::GifWriter(unsigned width, unsigned height, const GifPalette& global, 
     // A global table; colour resolution 8 bits; no background colour or aspect.
     bytes_.push_back(static_cast<unsigned char>(0x80 | 0x70 | (globalBits_ - 1)));
     bytes_.insert(bytes_.end(), {0, 0});
-    putTable(bytes_, global);
+    putTable(bytes_, global, globalBits_);
     if (loopCount) {
         const char* id = "NETSCAPE2.0";
         bytes_.insert(bytes_.end(), {0x21, 0xFF, 11});
@@ -199,16 +200,29 @@ GifWriter::GifWriter(unsigned width, unsigned height, const GifPalette& global, 
     }
 }
 
+void GifWriter::addComment(const std::string& text) {
+    bytes_.insert(bytes_.end(), {0x21, 0xFE});
+    for (std::size_t i = 0; i < text.size(); i += 255) {
+        std::size_t n = std::min<std::size_t>(255, text.size() - i);
+        bytes_.push_back(static_cast<unsigned char>(n));
+        bytes_.insert(bytes_.end(), text.begin() + static_cast<std::ptrdiff_t>(i),
+                      text.begin() + static_cast<std::ptrdiff_t>(i + n));
+    }
+    bytes_.push_back(0);
+}
+
 bool GifWriter::add(const GifFrameToWrite& frame) {
     if (full_) return false;
     unsigned disposal = frame.disposal == GifDisposal::RestoreBackground ? 2
                         : frame.disposal == GifDisposal::RestorePrevious ? 3
                                                                          : 1;
-    bytes_.insert(bytes_.end(), {0x21, 0xF9, 4});
-    bytes_.push_back(static_cast<unsigned char>(disposal << 2 | (frame.transparentIndex ? 1 : 0)));
-    put16(bytes_, std::min(frame.delay, 65535u));
-    bytes_.push_back(static_cast<unsigned char>(frame.transparentIndex.value_or(0)));
-    bytes_.push_back(0);
+    if (frame.control) {
+        bytes_.insert(bytes_.end(), {0x21, 0xF9, 4});
+        bytes_.push_back(static_cast<unsigned char>(disposal << 2 | (frame.transparentIndex ? 1 : 0)));
+        put16(bytes_, std::min(frame.delay, 65535u));
+        bytes_.push_back(static_cast<unsigned char>(frame.transparentIndex.value_or(0)));
+        bytes_.push_back(0);
+    }
 
     bytes_.push_back(0x2C);
     put16(bytes_, frame.left);
@@ -219,7 +233,7 @@ bool GifWriter::add(const GifFrameToWrite& frame) {
     if (frame.local) {
         bits = tableBits(*frame.local);
         bytes_.push_back(static_cast<unsigned char>(0x80 | (bits - 1)));
-        putTable(bytes_, *frame.local);
+        putTable(bytes_, *frame.local, bits);
     } else {
         bytes_.push_back(0);
         bits = globalBits_;

@@ -1,8 +1,9 @@
 // gif/: the GIF road, a GIF checked, played, resized, given colours and written.
 #pragma once
 // A GIF file written frame by frame: the screen, a global colour table of
-// any size, the loop block, and each frame with its graphic control
-// extension, its own table where it has one, and its LZW data. Pure C++, no
+// any size, the loop block, comments, and each frame with its graphic
+// control extension where it has a delay, a disposal or transparency to
+// say, its own table where it has one, and its LZW data. Pure C++, no
 // FreeImage: FreeImage's writer stores each frame as a file of its own and
 // reads it back before it writes the whole, encodes every frame twice and
 // clears 12 MB of tables for each encoding, which made it most of the time
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "gif/gif_check.h"
@@ -34,17 +36,24 @@ struct GifFrameToWrite {
     std::optional<unsigned> transparentIndex;
     unsigned delay = 0;  // hundredths of a second
     GifDisposal disposal = GifDisposal::Leave;
+    // A graphic control extension says the delay, the disposal and the
+    // transparent index; a still with none of them is written without one.
+    bool control = true;
 };
 
 class GifWriter {
 public:
     // loopCount: the NETSCAPE loop field (0 for ever); none writes no loop block.
-    // maxBytes bounds the file (kMaxGifOutputBytes).
+    // maxBytes bounds the file (kMaxGifOutputBytes). transparentEntry false
+    // sizes the global table to its colours alone, for a file none of whose
+    // pixels is transparent.
     GifWriter(unsigned width, unsigned height, const GifPalette& global, std::optional<unsigned> loopCount,
-              std::size_t maxBytes = kMaxGifOutputBytes);
+              std::size_t maxBytes = kMaxGifOutputBytes, bool transparentEntry = true);
     ~GifWriter();
     GifWriter(GifWriter&&) noexcept;
     GifWriter& operator=(GifWriter&&) noexcept;
+    // A comment extension holding `text`, before the frames.
+    void addComment(const std::string& text);
     // False once the file would grow past its bound; nothing more is written.
     bool add(const GifFrameToWrite& frame);
     // The whole file, trailer included, or empty past the bound; the writer

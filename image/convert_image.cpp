@@ -10,16 +10,20 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "rules/conversion_options.h"
 #include "picture/bitmap.h"
+#include "gif/canvas_resize.h"
 #include "gif/convert_gif.h"
+#include "gif/gif_encoder.h"
 #include "image/jpeg_check.h"
 #include "image/jpeg_cost.h"
 #include "image/jpeg_scale.h"
 #include "image/photo_description.h"
 #include "picture/save_output.h"
+#include "picture/source_look.h"
 #include "platform/library_path.h"
 #include "rules/naming.h"
 #include "rules/target_size.h"
@@ -139,6 +143,22 @@ Bitmap loadJpeg(const std::vector<unsigned char>& bytes, const JpegCheck& check,
 // writer writes every comment. A comments model left empty is removed
 // whole: that writer reads the first of a model's tags without asking
 // whether there is one.
+// The photo's own comments, for a GIF of it to carry.
+std::vector<std::string> commentsOf(FIBITMAP* loaded) {
+    std::vector<std::string> comments;
+    FITAG* tag = nullptr;
+    FIMETADATA* search = FreeImage_FindFirstMetadata(FIMD_COMMENTS, loaded, &tag);
+    for (bool more = search != nullptr; more; more = FreeImage_FindNextMetadata(search, &tag)) {
+        const char* text = static_cast<const char*>(FreeImage_GetTagValue(tag));
+        if (FreeImage_GetTagType(tag) != FIDT_ASCII || !text) continue;
+        std::size_t length = FreeImage_GetTagLength(tag);
+        const void* end = std::memchr(text, 0, length);
+        comments.emplace_back(text, end ? static_cast<const char*>(end) - text : length);
+    }
+    if (search) FreeImage_FindCloseMetadata(search);
+    return comments;
+}
+
 void forgetOriginalSize(FIBITMAP* loaded) {
     FreeImage_SetMetadata(FIMD_COMMENTS, loaded, "OriginalJPEGWidth", nullptr);
     FreeImage_SetMetadata(FIMD_COMMENTS, loaded, "OriginalJPEGHeight", nullptr);
@@ -162,8 +182,17 @@ bool convertJpeg(const std::vector<unsigned char>& bytes, const FinalDestination
     if (FreeImage_GetWidth(loaded.get()) == 0 || FreeImage_GetHeight(loaded.get()) == 0) return false;
     forgetOriginalSize(loaded.get());
     Bitmap rescaled(FreeImage_Rescale(loaded.get(), size->width, size->height, FILTER_BILINEAR));
-    if (rescaled && destination.kind == ImageKind::Jpeg) carryDescription(rescaled.get());
-    return rescaled && saveImage(destination.kind, loaded.get(), rescaled.get(), destination.path, options.qualityLevel);
+    if (!rescaled) return false;
+    if (destination.kind == ImageKind::Gif) {
+        // The picture as the photo is shown (sRGB, upright), on the GIF
+        // road's colours and writer: a still of one frame, no loop block.
+        Bitmap shown = shownAsSource(loaded.get(), rescaled.get());
+        std::vector<unsigned char> encoded =
+            encodeStillGif(canvasOf(shown.get()), 0, std::nullopt, commentsOf(loaded.get()));
+        return writeEncoded(encoded.data(), encoded.size(), destination.path);
+    }
+    carryDescription(rescaled.get());
+    return saveJpeg(loaded.get(), rescaled.get(), destination.path, options.qualityLevel);
 }
 
 }  // namespace

@@ -21,24 +21,18 @@ int jpegQualityFlag(int qualityLevel) {
 }  // namespace
 
 // The file is made in memory so that it reaches the disk whole or not at
-// all (writeWholeFile); the bytes are FreeImage's own. Wu's method takes
-// 24-bit images only. Huffman tables made for each JPEG's own pixels save
-// about a twentieth of its bytes and change no pixel.
-bool saveImage(ImageKind kind, FIBITMAP* source, FIBITMAP* rescaled, const std::string& path, int qualityLevel) {
+// all (writeWholeFile); the bytes are FreeImage's own. Huffman tables made
+// for each JPEG's own pixels save about a twentieth of its bytes and change
+// no pixel.
+bool saveJpeg(FIBITMAP* source, FIBITMAP* rescaled, const std::string& path, int qualityLevel) {
     Memory encoded(FreeImage_OpenMemory(nullptr, 0));
     if (!encoded) return false;
-    bool saved;
-    if (kind == ImageKind::Gif) {
-        Bitmap shown = shownAsSource(source, rescaled);
-        Bitmap reduced(shown ? FreeImage_ColorQuantize(shown.get(), FIQ_WUQUANT) : nullptr);
-        saved = reduced && FreeImage_SaveToMemory(FIF_GIF, reduced.get(), encoded.get(), GIF_DEFAULT);
-    } else {
-        carryProfile(source, rescaled);
-        saved = FreeImage_SaveToMemory(FIF_JPEG, rescaled, encoded.get(), jpegQualityFlag(qualityLevel) | JPEG_OPTIMIZE);
-    }
+    carryProfile(source, rescaled);
+    if (!FreeImage_SaveToMemory(FIF_JPEG, rescaled, encoded.get(), jpegQualityFlag(qualityLevel) | JPEG_OPTIMIZE))
+        return false;
     BYTE* bytes = nullptr;
     DWORD size = 0;
-    if (!saved || !FreeImage_AcquireMemory(encoded.get(), &bytes, &size)) return false;
+    if (!FreeImage_AcquireMemory(encoded.get(), &bytes, &size)) return false;
     return writeEncoded(bytes, size, path);
 }
 

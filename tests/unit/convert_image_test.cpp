@@ -349,7 +349,7 @@ TEST_F(ConvertImageTest, JpegOutputsCarryHuffmanTablesOfTheirOwnAndTheSamePixels
     for (int level = 1; level <= 5; ++level) {
         SCOPED_TRACE(level);
         std::string ours = "ours-" + std::to_string(level) + ".jpg", standard = "standard-" + std::to_string(level) + ".jpg";
-        ASSERT_TRUE(saveImage(ImageKind::Jpeg, photo.get(), photo.get(), folder.windowsPath(ours), level));
+        ASSERT_TRUE(saveJpeg(photo.get(), photo.get(), folder.windowsPath(ours), level));
         const int quality[] = {JPEG_QUALITYBAD, JPEG_QUALITYAVERAGE, JPEG_QUALITYNORMAL, JPEG_QUALITYGOOD,
                                JPEG_QUALITYSUPERB};
         ASSERT_TRUE(FreeImage_Save(FIF_JPEG, photo.get(), folder.unixPath(standard).c_str(), quality[level - 1]));

@@ -1,0 +1,211 @@
+// Every GIF output on the GIF road's own colours and writer: stills (opaque
+// or not) and photos' GIFs written with a table of the colours they use and
+// no block their source did not have; animations whose pixels hold still
+// beside a clearing; a first frame of no pixels. The files are made here,
+// byte by byte, and the outputs read block by block and played back by
+// ImageMagick.
+#include <gtest/gtest.h>
+
+#include <FreeImage.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gif/gif_encoder.h"
+#include "gif/gif_writer.h"
+#include "image/convert_image.h"
+#include "images/colour_fixtures.h"
+#include "images/gif_maker.h"
+#include "rules/conversion_options.h"
+#include "support/test_folder.h"
+
+namespace {
+
+// What a GIF file holds, block by block.
+struct GifBlocks {
+    unsigned globalEntries = 0;
+    bool loop = false;
+    int controls = 0, comments = 0, frames = 0;
+};
+
+GifBlocks blocksOf(const std::vector<unsigned char>& b) {
+    GifBlocks blocks;
+    if (b.size() < 13) return blocks;
+    std::size_t pos = 13;
+    if (b[10] & 0x80) {
+        blocks.globalEntries = 2u << (b[10] & 7);
+        pos += 3 * blocks.globalEntries;
+    }
+    auto skipSubBlocks = [&](std::size_t at) {
+        while (at < b.size() && b[at] != 0) at += 1 + b[at];
+        return at + 1;
+    };
+    while (pos < b.size() && b[pos] != 0x3B) {
+        if (b[pos] == 0x21 && pos + 1 < b.size()) {
+            unsigned label = b[pos + 1];
+            if (label == 0xF9) ++blocks.controls;
+            if (label == 0xFE) ++blocks.comments;
+            if (label == 0xFF && pos + 13 < b.size() && std::memcmp(&b[pos + 3], "NETSCAPE2.0", 11) == 0)
+                blocks.loop = true;
+            pos = skipSubBlocks(pos + 2);
+        } else if (b[pos] == 0x2C && pos + 10 < b.size()) {
+            ++blocks.frames;
+            std::size_t data = pos + 10 + ((b[pos + 9] & 0x80) ? 3u * (2u << (b[pos + 9] & 7)) : 0u);
+            pos = skipSubBlocks(data + 1);
+        } else {
+            break;
+        }
+    }
+    return blocks;
+}
+
+// A GIF87a of one frame with a table of exactly its four colours and no
+// extension at all: as small as a GIF of it gets.
+std::vector<unsigned char> tinyStill(unsigned side) {
+    std::vector<unsigned char> gif = {'G', 'I', 'F', '8', '7', 'a', static_cast<unsigned char>(side), 0,
+                                      static_cast<unsigned char>(side), 0, 0x81, 0, 0};
+    gif.insert(gif.end(), {255, 0, 0, 0, 160, 0, 0, 0, 255, 255, 255, 255});
+    gif.insert(gif.end(), {0x2C, 0, 0, 0, 0, static_cast<unsigned char>(side), 0, static_cast<unsigned char>(side), 0, 0});
+    std::vector<std::uint8_t> indices(std::size_t(side) * side);
+    for (unsigned y = 0; y < side; ++y)
+        for (unsigned x = 0; x < side; ++x) indices[std::size_t(y) * side + x] = static_cast<std::uint8_t>((x / 2 + y / 2) % 4);
+    writeLzwData(indices.data(), indices.size(), 2, gif);
+    gif.push_back(0x3B);
+    return gif;
+}
+
+class GifStillTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        conversionOptions = ConversionOptions{};
+        conversionOptions.keepAspectRatio = 1;
+        conversionOptions.qualityLevel = 3;
+        conversionOptions.outputFormat = Gif;
+    }
+    // Converts `name` of the input folder at `width`; the output's Unix path.
+    std::string converted(const std::string& name, int width) {
+        EXPECT_TRUE(convertImage(1, width, in.windowsPath(name), out.windowsPath(name)));
+        return out.unixPath(name.substr(0, name.rfind('.')) + ".gif");
+    }
+    TestFolder in{"still-in"};
+    TestFolder out{"still-out"};
+};
+
+}  // namespace
+
+TEST_F(GifStillTest, AStillIsWrittenWithTheColoursItUsesAndNoBlockItsSourceDidNotHave) {
+    MadeFrame transparentFrame{0, 0, 40, 40, Magenta, {{10, 10, 20, 20, Red}}};
+    transparentFrame.transparent = Magenta;
+    transparentFrame.delay = 0;
+    MadeFrame looped{0, 0, 40, 40, White, {{10, 10, 20, 20, Blue}}};
+    ASSERT_EQ(std::system(("convert -size 64x48 xc:'rgb(40,120,200)' -quality 95 '" + in.unixPath("flat.jpg") + "'")
+                              .c_str()),
+              0);
+    writeBytes(in.unixPath("tiny.gif"), tinyStill(8));
+    writeBytes(in.unixPath("transparent.gif"), makeGif(MadeGif{40, 40, std::nullopt, {transparentFrame}}));
+    writeBytes(in.unixPath("looped.gif"), makeGif(MadeGif{40, 40, 0u, {looped}}));
+    struct Case {
+        const char* name;
+        int width;
+        unsigned globalEntries;
+        bool loop;
+        int controls;
+    };
+    const Case cases[] = {
+        // At their own size (no colour blended at an edge). Four colours:
+        // four entries, nothing but the frame.
+        {"tiny.gif", 8, 4, false, 0},
+        // One colour and transparency: the transparent entry, and the
+        // control block that names it.
+        {"transparent.gif", 40, 2, false, 1},
+        // A photo of one colour: a table of two entries (GIF's least).
+        {"flat.jpg", 32, 2, false, 0},
+        // The source's loop block and delay stay.
+        {"looped.gif", 40, 2, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<unsigned char> output = readBytes(converted(c.name, c.width));
+        GifBlocks blocks = blocksOf(output);
+        EXPECT_EQ(blocks.frames, 1);
+        EXPECT_EQ(blocks.globalEntries, c.globalEntries);
+        EXPECT_EQ(blocks.loop, c.loop);
+        EXPECT_EQ(blocks.controls, c.controls);
+        EXPECT_EQ(blocks.comments, 0);
+    }
+    // Halved, the tiny still is no larger than its source (FreeImage's
+    // writer made 800 bytes of it), though halving blends its colours.
+    std::vector<unsigned char> halved = readBytes(converted("tiny.gif", 4));
+    EXPECT_LE(halved.size(), readBytes(in.unixPath("tiny.gif")).size());
+    EXPECT_EQ(blocksOf(halved).frames, 1);
+    // The photo's GIF shows its colour exactly as an accurate decode does.
+    Rgb source = readPicture(in.unixPath("flat.jpg"), true).at(32, 24);
+    Picture gif = readPicture(out.unixPath("flat.gif"));
+    ASSERT_EQ(gif.width, 32u);
+    for (unsigned y = 0; y < gif.height; ++y)
+        for (unsigned x = 0; x < gif.width; ++x) {
+            Rgb shown = gif.at(x, y);
+            ASSERT_TRUE(shown.r == source.r && shown.g == source.g && shown.b == source.b) << x << "," << y;
+        }
+}
+
+TEST(GifEncoderTest, PixelsThatHoldStillKeepTheirColourWhereAFrameClearsBesideThem) {
+    // Frame 1 moves the grey by an amount no one sees, so the copy keeps
+    // showing it as frame 0 drew it; frame 2 clears a corner, which takes
+    // the whole rectangle of the frame before, and must draw the grey again
+    // as it was shown, not as the table now finds it.
+    const unsigned side = 16;
+    auto canvas = [&](std::uint8_t grey, bool corner) {
+        Canvas c(side, side);
+        for (unsigned y = 0; y < side; ++y)
+            for (unsigned x = 0; x < side; ++x) {
+                std::uint8_t* p = c.at(x, y);
+                bool inCorner = x >= 12 && y >= 12;
+                if (inCorner && !corner) continue;  // transparent
+                p[0] = inCorner ? 0 : grey;
+                p[1] = inCorner ? 0 : 100;
+                p[2] = inCorner ? 200 : 100;
+                p[3] = 255;
+            }
+        return c;
+    };
+    GifEncoder encoder(side, side, 0u);
+    ASSERT_TRUE(encoder.add(canvas(100, true), 50));
+    ASSERT_TRUE(encoder.add(canvas(103, true), 50));
+    ASSERT_TRUE(encoder.add(canvas(103, false), 50));
+    std::vector<unsigned char> bytes = encoder.finish();
+    ASSERT_FALSE(bytes.empty());
+    TestFolder folder("held-still");
+    writeBytes(folder.unixPath("held.gif"), bytes);
+    std::vector<PlayedFrame> frames = playedFrames(folder.unixPath("held.gif"));
+    ASSERT_GE(frames.size(), 2u);
+    for (std::size_t f = 1; f < frames.size(); ++f)
+        for (unsigned y = 0; y < side; ++y)
+            for (unsigned x = 0; x < side; ++x) {
+                if (x >= 12 && y >= 12) continue;
+                ASSERT_EQ(std::memcmp(frames[f].at(x, y), frames[0].at(x, y), 4), 0)
+                    << "frame " << f << " at " << x << "," << y;
+            }
+    EXPECT_LT(frames.back().at(13, 13)[3], 128) << "the corner is cleared";
+}
+
+TEST_F(GifStillTest, AFirstFrameOfNoPixelsPlaysAsNothingForItsTime) {
+    MadeFrame empty{0, 0, 0, 0, Red, {}};
+    empty.delay = 70;
+    MadeFrame shown{0, 0, 20, 20, Blue, {}};
+    shown.delay = 30;
+    writeBytes(in.unixPath("late.gif"), makeGif(MadeGif{20, 20, 0u, {empty, shown}}));
+    std::string output = converted("late.gif", 10);
+    EXPECT_EQ(storedDelays(output), (std::vector<unsigned>{70, 30}));
+    std::vector<PlayedFrame> frames = playedFrames(output);
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_LT(frames[0].at(5, 5)[3], 128) << "nothing shown at first";
+    EXPECT_EQ(frames[1].at(5, 5)[2], 255) << "then the blue frame";
+
+    // A file of nothing but empty frames has nothing to show.
+    writeBytes(in.unixPath("nothing.gif"), makeGif(MadeGif{20, 20, 0u, {empty, empty}}));
+    EXPECT_FALSE(convertImage(1, 10, in.windowsPath("nothing.gif"), out.windowsPath("nothing.gif")));
+}
