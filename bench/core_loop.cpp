@@ -12,6 +12,7 @@
 #include "bench/peak_memory.h"
 #include "rules/conversion_options.h"
 #include "image/convert_image.h"
+#include "platform/memory_reuse.h"
 
 int main(int argc, char** argv) {
     int width = 320;
@@ -25,6 +26,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     FreeImage_Initialise(FALSE);
+    // The allocator as the program sets it (picture/image_library.cpp).
+    keepFreedImageMemory();
     conversionOptions.keepAspectRatio = 1;
     conversionOptions.qualityLevel = 3;
     conversionOptions.outputFormat = Unchanged;

@@ -90,6 +90,7 @@ std::optional<GifStructure> readGifStructure(const unsigned char* bytes, std::si
             frame.disposal = control.disposal;
             frame.hasTransparency = control.hasTransparency;
             frame.transparentIndex = control.transparentIndex;
+            frame.localTable = (bytes[pos + 9] & 0x80) != 0;
             frame.start = pos;
             frame.end = end;
             control = Control{};

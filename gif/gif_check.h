@@ -22,6 +22,7 @@ struct GifFrame {
     GifDisposal disposal = GifDisposal::Leave;
     bool hasTransparency = false;
     unsigned transparentIndex = 0;
+    bool localTable = false;  // colours of its own
     // Where its image descriptor starts and its data ends in the file.
     std::size_t start = 0, end = 0;
 };

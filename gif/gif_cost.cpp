@@ -15,6 +15,11 @@ unsigned long long reachedSpan(unsigned long long from, unsigned long long to, u
     return last > first ? last - first : 0;
 }
 
+// As gif_encoder.h's kMostOwnTables: later frames stay on the shared table.
+constexpr unsigned long long kMostOwnTablesCharged = 1000;
+// Compressed bytes a pixel (thousandths) from which a frame counts as noise.
+constexpr unsigned long long kNoiseDensity = 500;
+
 struct Area {
     unsigned long long x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
@@ -29,17 +34,18 @@ Area onCanvas(const GifFrame& frame, const GifStructure& gif) {
 
 }  // namespace
 
-GifCost gifCost(const GifStructure& gif, std::size_t frames, unsigned width, unsigned height) {
-    GifCost cost;
+GifWorkCounts gifWorkCounts(const GifStructure& gif, std::size_t frames, unsigned width, unsigned height) {
+    GifWorkCounts counts;
     unsigned long long canvas = static_cast<unsigned long long>(gif.canvasWidth) * gif.canvasHeight;
     unsigned long long output = static_cast<unsigned long long>(width) * height;
     frames = std::min(frames, gif.frames.size());
     for (std::size_t i = 0; i < frames; ++i) {
+        const GifFrame& frame = gif.frames[i];
         // A frame changes its own rectangle and the one the frame before
-        // it clears; the first one the whole output.
-        unsigned long long changed = output;
+        // it clears; the first one the whole canvas and output.
+        unsigned long long source = canvas, changed = output;
         if (i > 0) {
-            Area area = onCanvas(gif.frames[i], gif);
+            Area area = onCanvas(frame, gif);
             const GifFrame& before = gif.frames[i - 1];
             if (before.disposal != GifDisposal::Leave) {
                 Area cleared = onCanvas(before, gif);
@@ -50,13 +56,43 @@ GifCost gifCost(const GifStructure& gif, std::size_t frames, unsigned width, uns
                                         std::max(area.x1, cleared.x1), std::max(area.y1, cleared.y1)};
                 }
             }
-            changed = area.x1 > area.x0 && area.y1 > area.y0
-                          ? reachedSpan(area.x0, area.x1, gif.canvasWidth, width) *
+            bool any = area.x1 > area.x0 && area.y1 > area.y0;
+            source = any ? (area.x1 - area.x0) * (area.y1 - area.y0) : 0;
+            changed = any ? reachedSpan(area.x0, area.x1, gif.canvasWidth, width) *
                                 reachedSpan(area.y0, area.y1, gif.canvasHeight, height)
                           : 0;
         }
-        cost.work += kFrameWork + canvas * kCanvasPixelWork + output * kOutputPixelWork + changed * kChangedPixelWork;
+        ++counts.frames;
+        unsigned long long data = frame.end - frame.start;
+        unsigned long long decoded = static_cast<unsigned long long>(frame.width) * frame.height;
+        counts.dataBytes += data;
+        // Compressed bytes a pixel, in thousandths, at most 1.5: a picture
+        // of few colours takes a few hundredths of a byte a pixel, noise
+        // a byte or more.
+        unsigned long long density = decoded ? std::min<unsigned long long>(data * 1000 / decoded, 1500) : 0;
+        // Colours of its own in the source, or noise's colours without end:
+        // the copy most likely needs a table of its own.
+        if ((frame.localTable || density >= kNoiseDensity) && counts.ownTables < kMostOwnTablesCharged)
+            ++counts.ownTables;
+        counts.denseChangedPixels += changed * density / 1000;
+        counts.decodedPixels += decoded;
+        counts.sourcePixels += source;
+        if (frame.disposal == GifDisposal::RestorePrevious) counts.copiedPixels += canvas;
+        counts.outputPixels += output;
+        counts.changedPixels += changed;
     }
-    cost.bytes = canvas * kCanvasPixelBytes + (frames > 0 ? output * kOutputPixelBytes : 0);
+    return counts;
+}
+
+GifCost gifCost(const GifStructure& gif, std::size_t frames, unsigned width, unsigned height) {
+    GifWorkCounts counts = gifWorkCounts(gif, frames, width, height);
+    GifCost cost;
+    cost.work = counts.frames * kFrameWork + counts.ownTables * kOwnTableWork + counts.dataBytes * kDataByteWork +
+                counts.decodedPixels * kDecodedPixelWork + counts.sourcePixels * kSourcePixelWork +
+                counts.copiedPixels * kCopiedPixelWork + counts.outputPixels * kOutputPixelWork +
+                counts.changedPixels * kChangedPixelWork + counts.denseChangedPixels * kDenseChangedPixelWork;
+    unsigned long long canvas = static_cast<unsigned long long>(gif.canvasWidth) * gif.canvasHeight;
+    unsigned long long output = static_cast<unsigned long long>(width) * height;
+    cost.bytes = canvas * kCanvasPixelBytes + (counts.frames > 0 ? output * kOutputPixelBytes : 0);
     return cost;
 }
