@@ -258,6 +258,8 @@ std::vector<unsigned char> GifEncoder::finish() {
 
 std::vector<unsigned char> encodeStillGif(const Canvas& picture, unsigned delay, std::optional<unsigned> loopCount,
                                           const std::vector<std::string>& comments) {
+    // No picture (FreeImage out of memory on the way): no file.
+    if (picture.width == 0 || picture.height == 0) return {};
     GifEncoder encoder(picture.width, picture.height, loopCount);
     encoder.setComments(comments);
     if (!encoder.add(picture, delay)) return {};
