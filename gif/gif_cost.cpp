@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "gif/gif_encoder.h"
+
 namespace {
 
 // The output pixels a change of canvas pixels [from, to) can reach along
@@ -15,8 +17,6 @@ unsigned long long reachedSpan(unsigned long long from, unsigned long long to, u
     return last > first ? last - first : 0;
 }
 
-// As gif_encoder.h's kMostOwnTables: later frames stay on the shared table.
-constexpr unsigned long long kMostOwnTablesCharged = 1000;
 // Compressed bytes a pixel (thousandths) from which a frame counts as noise.
 constexpr unsigned long long kNoiseDensity = 500;
 
@@ -72,7 +72,7 @@ GifWorkCounts gifWorkCounts(const GifStructure& gif, std::size_t frames, unsigne
         unsigned long long density = decoded ? std::min<unsigned long long>(data * 1000 / decoded, 1500) : 0;
         // Colours of its own in the source, or noise's colours without end:
         // the copy most likely needs a table of its own.
-        if ((frame.localTable || density >= kNoiseDensity) && counts.ownTables < kMostOwnTablesCharged)
+        if ((frame.localTable || density >= kNoiseDensity) && counts.ownTables < kMostOwnTables)
             ++counts.ownTables;
         counts.denseChangedPixels += changed * density / 1000;
         counts.decodedPixels += decoded;

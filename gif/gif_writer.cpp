@@ -32,6 +32,17 @@ void putTable(std::vector<unsigned char>& out, const GifPalette& palette, unsign
 
 constexpr unsigned kMostCodes = 4096;  // 12-bit codes, as GIF allows
 
+// Bytes as GIF stores data: sub-blocks of at most 255 bytes, then the block
+// terminator.
+void putSubBlocks(std::vector<unsigned char>& out, const unsigned char* data, std::size_t size) {
+    for (std::size_t i = 0; i < size; i += 255) {
+        std::size_t n = std::min<std::size_t>(255, size - i);
+        out.push_back(static_cast<unsigned char>(n));
+        out.insert(out.end(), data + i, data + i + n);
+    }
+    out.push_back(0);
+}
+
 }  // namespace
 
 // The string table of the LZW encoder: (prefix code, next index) -> code,
@@ -161,13 +172,7 @@ bool writeLzw(const std::uint8_t* indices, std::size_t count, unsigned codeSize,
     std::size_t needed = out.size() + codes.size() + blocks + 2;
     if (needed > out.capacity()) out.reserve(std::min(std::max(needed, out.capacity() * 2), maxBytes));
     out.push_back(static_cast<unsigned char>(codeSize));
-    for (std::size_t i = 0; i < codes.size(); i += 255) {
-        std::size_t n = std::min<std::size_t>(255, codes.size() - i);
-        out.push_back(static_cast<unsigned char>(n));
-        out.insert(out.end(), codes.begin() + static_cast<std::ptrdiff_t>(i),
-                   codes.begin() + static_cast<std::ptrdiff_t>(i + n));
-    }
-    out.push_back(0);
+    putSubBlocks(out, codes.data(), codes.size());
     return true;
 }
 
@@ -202,13 +207,7 @@ GifWriter::GifWriter(unsigned width, unsigned height, const GifPalette& global, 
 
 void GifWriter::addComment(const std::string& text) {
     bytes_.insert(bytes_.end(), {0x21, 0xFE});
-    for (std::size_t i = 0; i < text.size(); i += 255) {
-        std::size_t n = std::min<std::size_t>(255, text.size() - i);
-        bytes_.push_back(static_cast<unsigned char>(n));
-        bytes_.insert(bytes_.end(), text.begin() + static_cast<std::ptrdiff_t>(i),
-                      text.begin() + static_cast<std::ptrdiff_t>(i + n));
-    }
-    bytes_.push_back(0);
+    putSubBlocks(bytes_, reinterpret_cast<const unsigned char*>(text.data()), text.size());
 }
 
 bool GifWriter::add(const GifFrameToWrite& frame) {
