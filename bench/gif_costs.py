@@ -53,8 +53,15 @@ def predicted(probe, path, width):
     return float(line[1].split("=")[1]), line[-1]
 
 
-def main(root, data, core_loop, fresh, parse):
+def main(root, data, core_loop, fresh, parse, measure=None):
+    """The table's lines; `measure(path, width)` gives a conversion's seconds (default: core_loop, natively)."""
     bench_bin = os.path.dirname(core_loop)
+
+    def natively(path, width):
+        out = fresh(os.path.join(data, "out-costs"))
+        return parse(run([core_loop, "--width", str(width), out, path], capture_output=True, text=True).stdout)[0]
+
+    measure = measure or natively
     maker, probe = build(root, bench_bin)
     folder = os.path.join(data, "cost-gifs")
     os.makedirs(folder, exist_ok=True)
@@ -80,9 +87,7 @@ def main(root, data, core_loop, fresh, parse):
         if name in PREDICTED_ONLY or verdict == "refused":
             lines.append("| %s | %d | %.2f s, refused up front | | |" % (name, width, seconds_predicted))
         else:
-            out = fresh(os.path.join(data, "out-costs"))
-            seconds = parse(run([core_loop, "--width", str(width), out, path], capture_output=True,
-                                text=True).stdout)[0]
+            seconds = measure(path, width)
             lines.append("| %s | %d | %.2f s | %.2f s | %.2f |" % (
                 name, width, seconds_predicted, seconds, seconds / seconds_predicted if seconds_predicted else 0))
         print(lines[-1], flush=True)

@@ -18,6 +18,37 @@
 
 namespace {
 
+// An opaque still's GIF: its resized colours as they are, unless a table of
+// them costs more than the same picture on 255 of Wu's colours (what
+// FreeImage's writer was given), which is then taken: no copy larger than
+// that, none less near the picture. Shrinking blends a
+// small still's few colours into many, and such a copy can outgrow its
+// whole source: then fewer of Wu's colours, as many as still come in under
+// the source, or else the source's own colours, as gifsicle resizes.
+// Past a megapixel (an enlargement, mostly) the copy is encoded once: every
+// other choice costs a reduction and an encode more, seconds at that size.
+constexpr std::size_t kMostPixelsChosenAmong = std::size_t{1} << 20;
+
+std::vector<unsigned char> smallestStill(const Canvas& source, const Canvas& resized, const GifStructure& gif,
+                                         std::size_t sourceBytes) {
+    auto encode = [&](const Canvas& picture) { return encodeStillGif(picture, gif.frames[0].delay, gif.loopCount); };
+    if (std::size_t(resized.width) * resized.height > kMostPixelsChosenAmong) return encode(resized);
+    auto takeIfSmaller = [](std::vector<unsigned char>& best, std::vector<unsigned char> other) {
+        if (!other.empty() && (best.empty() || other.size() < best.size())) best = std::move(other);
+    };
+    std::vector<unsigned char> encoded = encode(resized);
+    if (std::optional<Canvas> reduced = inWuColours(resized, 255)) takeIfSmaller(encoded, encode(*reduced));
+    if (encoded.size() <= sourceBytes) return encoded;
+    std::size_t sourceColours = coloursShown(source);
+    for (std::size_t most = 128; most > sourceColours && most >= 2; most /= 2) {
+        std::optional<Canvas> reduced = inWuColours(resized, most);
+        std::vector<unsigned char> fewer = reduced ? encode(*reduced) : std::vector<unsigned char>();
+        if (!fewer.empty() && fewer.size() <= sourceBytes) return fewer;
+    }
+    if (std::optional<Canvas> mapped = onColoursOf(source, resized)) takeIfSmaller(encoded, encode(*mapped));
+    return encoded;
+}
+
 // A picture with no transparent pixel is resized as every still picture
 // is; a JPEG of it is saved as photos are, a GIF on this road's own
 // colours and writer, with the source's delay and loop block if it has them.
@@ -28,16 +59,7 @@ bool saveOpaque(const Canvas& canvas, const GifStructure& gif, std::size_t sourc
     if (!rescaled) return false;
     if (destination.kind != ImageKind::Gif) return saveJpeg(picture.get(), rescaled.get(), destination.path, qualityLevel);
     Canvas resized = canvasOf(rescaled.get());
-    std::vector<unsigned char> encoded = encodeStillGif(resized, gif.frames[0].delay, gif.loopCount);
-    // Shrinking blends a small still's few colours into new ones, and a
-    // table of them can cost more than the whole source: on the source's
-    // own colours instead, as gifsicle resizes, the copy is no larger.
-    if (encoded.size() > sourceBytes) {
-        if (std::optional<Canvas> mapped = onColoursOf(canvas, resized)) {
-            std::vector<unsigned char> smaller = encodeStillGif(*mapped, gif.frames[0].delay, gif.loopCount);
-            if (!smaller.empty() && smaller.size() < encoded.size()) encoded = std::move(smaller);
-        }
-    }
+    std::vector<unsigned char> encoded = smallestStill(canvas, resized, gif, sourceBytes);
     return writeEncoded(encoded.data(), encoded.size(), destination.path);
 }
 

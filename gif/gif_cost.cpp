@@ -74,7 +74,9 @@ GifWorkCounts gifWorkCounts(const GifStructure& gif, std::size_t frames, unsigne
         // the copy most likely needs a table of its own.
         if ((frame.localTable || density >= kNoiseDensity) && counts.ownTables < kMostOwnTables)
             ++counts.ownTables;
-        counts.denseChangedPixels += changed * density / 1000;
+        // A still's copy is all new colours, blended by the resize: every
+        // pixel is put on a table of Wu's colours, as noise's are.
+        counts.denseChangedPixels += gif.frames.size() == 1 ? changed : changed * density / 1000;
         counts.decodedPixels += decoded;
         counts.sourcePixels += source;
         if (frame.disposal == GifDisposal::RestorePrevious) counts.copiedPixels += canvas;

@@ -52,7 +52,7 @@ bool exactColours(const Canvas& canvas, const std::vector<std::uint8_t>& wanted,
 // Wu's method over the chosen pixels alone, laid out in rows of a bitmap of
 // their own, so that pixels not drawn weigh nothing in the choice.
 bool wuColours(const Canvas& canvas, const std::vector<std::uint8_t>& wanted, GifPalette& palette,
-               std::vector<std::uint8_t>& indices) {
+               std::vector<std::uint8_t>& indices, std::size_t most = kMostColours) {
     std::size_t count = std::size_t(canvas.width) * canvas.height;
     // Places as 32 bits: an output holds at most 2^28 pixels, and an
     // enlarged frame's changes are tens of millions of them.
@@ -74,11 +74,11 @@ bool wuColours(const Canvas& canvas, const std::vector<std::uint8_t>& wanted, Gi
         out[FI_RGBA_GREEN] = pixel[1];
         out[FI_RGBA_RED] = pixel[2];
     }
-    Bitmap reduced(FreeImage_ColorQuantizeEx(packed.get(), FIQ_WUQUANT, static_cast<int>(kMostColours), 0, nullptr));
+    Bitmap reduced(FreeImage_ColorQuantizeEx(packed.get(), FIQ_WUQUANT, static_cast<int>(most), 0, nullptr));
     if (!reduced) return false;
     const RGBQUAD* table = FreeImage_GetPalette(reduced.get());
     palette.colours.clear();
-    for (std::size_t c = 0; c < kMostColours; ++c)
+    for (std::size_t c = 0; c < most; ++c)
         palette.colours.push_back({table[c].rgbBlue, table[c].rgbGreen, table[c].rgbRed});
     for (std::size_t n = 0; n < where.size(); ++n)
         indices[where[n]] = FreeImage_GetScanLine(reduced.get(), static_cast<int>(n / rowLength))[n % rowLength];
@@ -97,6 +97,22 @@ bool chooseColours(const Canvas& canvas, const std::vector<std::uint8_t>& wanted
                    std::vector<std::uint8_t>& indices) {
     if (exactColours(canvas, wanted, palette, indices)) return true;
     return wuColours(canvas, wanted, palette, indices);
+}
+
+std::size_t coloursShown(const Canvas& picture) {
+    GifPalette palette;
+    std::vector<std::uint8_t> indices(std::size_t(picture.width) * picture.height);
+    return exactColours(picture, {}, palette, indices) ? palette.colours.size() : kMostColours + 1;
+}
+
+std::optional<Canvas> inWuColours(const Canvas& picture, std::size_t most) {
+    GifPalette palette;
+    std::vector<std::uint8_t> indices(std::size_t(picture.width) * picture.height);
+    if (most < 2 || most > kMostColours || !wuColours(picture, {}, palette, indices, most)) return std::nullopt;
+    Canvas reduced = picture;
+    for (std::size_t i = 0; i < indices.size(); ++i)
+        if (reduced.pixels[i * 4 + 3] != 0) std::memcpy(&reduced.pixels[i * 4], palette.colours[indices[i]].data(), 3);
+    return reduced;
 }
 
 std::optional<Canvas> onColoursOf(const Canvas& source, const Canvas& picture) {

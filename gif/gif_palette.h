@@ -37,6 +37,14 @@ inline unsigned colourDistance(const std::uint8_t* a, const std::uint8_t* b) {
 bool chooseColours(const Canvas& canvas, const std::vector<std::uint8_t>& wanted, GifPalette& palette,
                    std::vector<std::uint8_t>& indices);
 
+// How many colours the opaque pixels of `picture` show; past 255, 256.
+std::size_t coloursShown(const Canvas& picture);
+
+// `picture` with its opaque pixels on `most` colours (2 to 255) chosen by
+// Wu's method, as FreeImage reduces a picture for its GIF writer; none when
+// FreeImage fails.
+std::optional<Canvas> inWuColours(const Canvas& picture, std::size_t most);
+
 // `picture` with each opaque pixel put on the nearest of the colours
 // `source` shows, as gifsicle resizes; none when `source` shows more than a
 // table holds.

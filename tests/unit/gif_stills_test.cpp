@@ -152,6 +152,59 @@ TEST_F(GifStillTest, AStillIsWrittenWithTheColoursItUsesAndNoBlockItsSourceDidNo
         }
 }
 
+namespace {
+
+// What FreeImage's own way made of a still halved: the bilinear rescale, Wu's
+// 256 colours, FreeImage's GIF writer. Its size in bytes.
+std::size_t freeImageWritersBytes(const std::string& unixPath, unsigned width) {
+    FIBITMAP* loaded = FreeImage_Load(FIF_GIF, unixPath.c_str(), 0);
+    FIBITMAP* full = loaded ? FreeImage_ConvertTo24Bits(loaded) : nullptr;
+    unsigned height = full ? (FreeImage_GetHeight(full) * width + FreeImage_GetWidth(full) / 2) / FreeImage_GetWidth(full)
+                           : 0;
+    FIBITMAP* rescaled = full ? FreeImage_Rescale(full, width, height, FILTER_BILINEAR) : nullptr;
+    FIBITMAP* reduced = rescaled ? FreeImage_ColorQuantize(rescaled, FIQ_WUQUANT) : nullptr;
+    FIMEMORY* memory = FreeImage_OpenMemory(nullptr, 0);
+    std::size_t bytes = 0;
+    BYTE* data = nullptr;
+    DWORD size = 0;
+    if (reduced && FreeImage_SaveToMemory(FIF_GIF, reduced, memory, 0) && FreeImage_AcquireMemory(memory, &data, &size))
+        bytes = size;
+    FreeImage_CloseMemory(memory);
+    for (FIBITMAP* bitmap : {loaded, full, rescaled, reduced})
+        if (bitmap) FreeImage_Unload(bitmap);
+    return bytes;
+}
+
+}  // namespace
+
+TEST_F(GifStillTest, AHalvedStillIsNoLargerThanFreeImagesWriterMadeItNorThanItsSource) {
+    // cramps.gif: 16 greys, which halving blends into 250; a table of them
+    // costs more than Wu's, whose boxes hold at most 32 greys. bug000498.gif:
+    // 6 colours over 1200x755, which halving blends into thousands; on
+    // Wu's 255 the copy outgrows the source, and on the source's own 6 it
+    // loses every blended edge.
+    struct Case {
+        const char* name;
+        unsigned width;
+        bool underItsSource;
+    };
+    const Case cases[] = {{"cramps.gif", 79, false}, {"bug000498.gif", 600, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(in.unixPath(c.name), readBytes(testdataPath(std::string("good/") + c.name)));
+        std::size_t freeImages = freeImageWritersBytes(in.unixPath(c.name), c.width);
+        ASSERT_GT(freeImages, 0u);
+        std::vector<unsigned char> output = readBytes(converted(c.name, static_cast<int>(c.width)));
+        EXPECT_LE(output.size(), freeImages);
+        if (c.underItsSource) {
+            EXPECT_LE(output.size(), readBytes(in.unixPath(c.name)).size());
+            // More entries than the source's own colours need: the edges
+            // keep colours of their own.
+            EXPECT_GT(blocksOf(output).globalEntries, 8u);
+        }
+    }
+}
+
 TEST(GifEncoderTest, PixelsThatHoldStillKeepTheirColourWhereAFrameClearsBesideThem) {
     // Frame 1 moves the grey by an amount no one sees, so the copy keeps
     // showing it as frame 0 drew it; frame 2 clears a corner, which takes
