@@ -1,4 +1,4 @@
-// app/: start-up and shutdown of the program.
+// The program's entry point: everything it runs is startup's (runPixmere).
 #include <windows.h>
 
 #include "app/startup.h"

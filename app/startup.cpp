@@ -1,11 +1,13 @@
-// app/: start-up and shutdown of the program.
+// The program's life: COM, the x87 mode, FreeImage and the common controls
+// brought up in that order and taken down in reverse around the main window's
+// loop. What the window does is ui/'s.
 #include "app/startup.h"
 
 #include <windows.h>
 #include <commctrl.h>
 #include <objbase.h>
 
-#include "picture/image_library.h"
+#include "image_common/image_library.h"
 #include "rules/x87_mode.h"
 #include "ui/main_window.h"
 

@@ -1,4 +1,7 @@
-// batch/: the batch run, one Convert over a source folder.
+// One Convert over a folder: which entries it takes, the order it converts
+// them in, what it refuses before converting (a target that is a source), and
+// what it counts. Each image is the dispatch's (convert/); the window shows
+// the progress and the outcome (ui/).
 #include "batch/batch_run.h"
 
 #include <optional>
@@ -6,7 +9,7 @@
 #include <vector>
 
 #include "rules/ansi_case.h"
-#include "image/convert_image.h"
+#include "convert/convert_image.h"
 #include "files/file_identity.h"
 #include "files/folder_listing.h"
 #include "platform/memory_reuse.h"

@@ -1,8 +1,7 @@
-// batch/: the batch run, one Convert over a source folder.
-#pragma once
 // The batch run over one folder: every accepted entry of the source folder
 // converted into the destination. Plain C++: no window; the caller shows the
 // progress and the outcome.
+#pragma once
 #include <functional>
 #include <string>
 

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <string>
 
-#include "picture/image_library.h"
+#include "image_common/image_library.h"
 #include "bench/peak_memory.h"
 #include "rules/x87_mode.h"
 #include "settings/registry_store.h"

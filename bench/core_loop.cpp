@@ -11,7 +11,7 @@
 
 #include "bench/peak_memory.h"
 #include "rules/conversion_options.h"
-#include "image/convert_image.h"
+#include "convert/convert_image.h"
 #include "platform/memory_reuse.h"
 
 int main(int argc, char** argv) {
@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     FreeImage_Initialise(FALSE);
-    // The allocator as the program sets it (picture/image_library.cpp).
+    // The allocator as the program sets it (image_common/image_library.cpp).
     keepFreedImageMemory();
     conversionOptions.keepAspectRatio = 1;
     conversionOptions.qualityLevel = 3;

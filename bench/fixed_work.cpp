@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "gif/gif_check.h"
-#include "image/jpeg_check.h"
+#include "jpeg/jpeg_check.h"
 #include "platform/posix_whole_file.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The floor: what one conversion per photo costs with nothing spared.
 // libjpeg-turbo (Debian's libjpeg62-turbo) decodes each JPEG straight to
 // BGR, FreeImage's pixel order, at the scale Pixmere decodes it at
-// (image/jpeg_scale.h) and with FreeImage's decode settings, into one buffer
+// (jpeg/jpeg_scale.h) and with FreeImage's decode settings, into one buffer
 // reused from photo to photo; FreeImage rescales it with the same filter and
 // encodes the same JPEG.
 // GIFs take the bare FreeImage road. Native, no window, no checks.
@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "bench/peak_memory.h"
-#include "image/jpeg_scale.h"
+#include "jpeg/jpeg_scale.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The limit: the bare FreeImage calls of one conversion per file, natively,
 // with no window, no checks and no Wine. Width 320 (or --width=N) with the
 // aspect ratio kept; a JPEG decoded at the scale that keeps twice that
-// (image/jpeg_scale.h: its frame's size read first, as Pixmere's checks
+// (jpeg/jpeg_scale.h: its frame's size read first, as Pixmere's checks
 // read it) and saved at JPEG_QUALITYNORMAL with optimized Huffman tables;
 // GIFs to 24 bits and back to GIF. --whole decodes every JPEG whole and
 // saves it with the standard tables, the calls Pixmere made before it
@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "bench/peak_memory.h"
-#include "image/jpeg_scale.h"
+#include "jpeg/jpeg_scale.h"
 #include "platform/memory_reuse.h"
 
 namespace fs = std::filesystem;

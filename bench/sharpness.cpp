@@ -2,7 +2,7 @@
 // the exact one decodes the whole frame accurately (slow integer DCT, fancy
 // upsampling) and then applies FreeImage's bilinear (triangle) filter;
 // "whole" is the fast whole decode Pixmere made before, "scaled" Pixmere's
-// decode at the scale that keeps twice the output (image/jpeg_scale.h),
+// decode at the scale that keeps twice the output (jpeg/jpeg_scale.h),
 // "1x" a decode that keeps only the output's own size. Each resize alone,
 // never encoded. Width 320, aspect kept. Prints a line a photo, then the
 // means: "NAME WxH reduction whole_db scaled_db onex_db".
@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <string>
 
-#include "image/jpeg_scale.h"
+#include "jpeg/jpeg_scale.h"
 #include "rules/target_size.h"
 
 namespace {

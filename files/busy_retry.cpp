@@ -1,4 +1,6 @@
-// files/: the file-system layer: listings, identities, temporaries, whole-or-absent writes.
+// How long a refused move or delete is retried while another program holds
+// the file for a moment, and which refusals mean busy. The callers decide what
+// a refusal that lasts means.
 #include "files/busy_retry.h"
 
 #include <windows.h>

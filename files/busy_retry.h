@@ -1,9 +1,8 @@
-// files/: the file-system layer: listings, identities, temporaries, whole-or-absent writes.
-#pragma once
 // On a Windows desktop other programs open new files for a moment: Explorer
 // making thumbnails, a virus scanner, a sync client. Meanwhile Windows
 // refuses to move a file over one of them or to delete it (access denied,
 // sharing or lock violation). Such a refusal is waited out, briefly.
+#pragma once
 #include <functional>
 
 // How long one file's refusals are waited out, in milliseconds, in short

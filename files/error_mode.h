@@ -1,7 +1,6 @@
-// files/: the file-system layer: listings, identities, temporaries, whole-or-absent writes.
-#pragma once
 // File-system calls made while this is alive show no system dialog: a drive
 // without a medium simply fails. The previous error mode comes back after.
+#pragma once
 #include <windows.h>
 
 class QuietErrorMode {

@@ -1,4 +1,6 @@
-// files/: the file-system layer: listings, identities, temporaries, whole-or-absent writes.
+// Which file a path names, read from the file itself (volume and file
+// index), so that two spellings of one file compare equal. Whether that
+// matters is the batch run's call.
 #include "files/file_identity.h"
 
 #include <windows.h>

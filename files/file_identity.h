@@ -1,6 +1,5 @@
-// files/: the file-system layer: listings, identities, temporaries, whole-or-absent writes.
-#pragma once
 // Which file a path names, whatever its letter case, drive letter or link.
+#pragma once
 #include <optional>
 #include <string>
 #include <tuple>

@@ -1,4 +1,6 @@
-// files/: the file-system layer: listings, identities, temporaries, whole-or-absent writes.
+// A folder's entries as the file system returns them, and which of them a run
+// converts; a listing that fails part-way says so instead of ending early.
+// The order and the naming rules of a run are the batch's and rules/'.
 #include "files/folder_listing.h"
 
 #include <windows.h>

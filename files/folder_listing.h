@@ -1,7 +1,6 @@
-// files/: the file-system layer: listings, identities, temporaries, whole-or-absent writes.
-#pragma once
 // The entries of one folder (not of its subfolders), in the order the file
 // system returns them.
+#pragma once
 #include <optional>
 #include <string>
 #include <vector>

@@ -1,4 +1,6 @@
-// files/: the file-system layer: listings, identities, temporaries, whole-or-absent writes.
+// What each destination folder held when its run began, from one listing:
+// whether a name is free, whether a leftover temporary may go. Writing into
+// them is whole_file's and the platform's.
 #include "files/run_output_folders.h"
 
 #include <windows.h>

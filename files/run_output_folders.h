@@ -1,10 +1,9 @@
-// files/: the file-system layer: listings, identities, temporaries, whole-or-absent writes.
-#pragma once
 // What the folders a batch run writes into held, from one listing of each
 // per run. Wine answers every lookup of a name that does not exist yet by
 // reading the whole folder (to rule out the name in another letter case), so
 // a run that looked up each new output paid more per image the larger the
 // folder. With the listing only names that may exist are looked up.
+#pragma once
 #include <map>
 #include <optional>
 #include <set>

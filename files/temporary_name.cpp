@@ -1,4 +1,5 @@
-// files/: the file-system layer: listings, identities, temporaries, whole-or-absent writes.
+// The temporaries' names, and reading the process that owns one back from
+// its name. When a temporary may be removed is run_output_folders'.
 #include "files/temporary_name.h"
 
 #include <cstddef>

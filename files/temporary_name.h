@@ -1,9 +1,8 @@
-// files/: the file-system layer: listings, identities, temporaries, whole-or-absent writes.
-#pragma once
 // The names of the temporary files a save writes before moving them into
 // place: ".pixmere-<process id>-<number>.tmp". Hidden under Wine by the
 // leading dot (and by attribute on Windows), never an image extension, so no
 // run ever lists one as a source.
+#pragma once
 #include <optional>
 #include <string>
 

@@ -1,4 +1,6 @@
-// files/: the file-system layer: listings, identities, temporaries, whole-or-absent writes.
+// The Win32 whole-or-absent write: a temporary written and flushed, then
+// moved into place, retried while the target is busy. The platform's faster
+// path, where there is one, is platform/'s.
 #include "files/whole_file.h"
 
 #include <windows.h>

@@ -1,6 +1,5 @@
-// files/: the file-system layer: listings, identities, temporaries, whole-or-absent writes.
-#pragma once
 // Writing an output so that it is whole or absent, whatever happens mid-save.
+#pragma once
 #include <cstddef>
 #include <string>
 

@@ -1,4 +1,6 @@
-// gif/: the GIF road, a GIF checked, played, resized, given colours and written.
+// FreeImage's bilinear weights computed for any window of the output, so a
+// part resized alone matches the whole. Which parts need it is
+// canvas_resize's.
 #include "gif/bilinear_resize.h"
 
 #include <algorithm>

@@ -1,5 +1,3 @@
-// gif/: the GIF road, a GIF checked, played, resized, given colours and written.
-#pragma once
 // FreeImage's bilinear rescale of a 32-bit bitmap (FreeImage_Rescale with
 // FILTER_BILINEAR), computed pixel by pixel from the whole output's grid:
 // any part of the output comes out exactly as it does in the whole. The
@@ -7,6 +5,7 @@
 // part resized as a picture of its own samples the source from other
 // coordinates, which at an exact half (an output sample on the boundary of
 // two source pixels) rounds the other way. Pure C++, no FreeImage.
+#pragma once
 #include "gif/gif_player.h"
 
 // Puts into `area` of `resized` (the output, of its final size) `source`

@@ -1,4 +1,6 @@
-// gif/: the GIF road, a GIF checked, played, resized, given colours and written.
+// Canvases resized by opacity, whole or only where a frame changed them:
+// colours weighted by alpha before FreeImage's filter and divided after.
+// The filter's arithmetic for a part is bilinear_resize's.
 // Compiled without the Win32 macros, like every file that includes FreeImage.h.
 #include "gif/canvas_resize.h"
 

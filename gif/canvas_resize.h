@@ -1,11 +1,10 @@
-// gif/: the GIF road, a GIF checked, played, resized, given colours and written.
-#pragma once
 // A played GIF canvas resized without the colour hidden behind its
 // transparent pixels bleeding into the edges: the pixels are weighted by
 // their opacity before FreeImage's bilinear rescale (which treats alpha as
 // one more channel; bilinear_resize computes it exactly as FreeImage does)
 // and divided by it after.
-#include "picture/bitmap.h"
+#pragma once
+#include "image_common/bitmap.h"
 #include "gif/gif_player.h"
 
 // The canvas's colours as a 24-bit bitmap, transparency ignored: for a

@@ -1,4 +1,6 @@
-// gif/: the GIF road, a GIF checked, played, resized, given colours and written.
+// A GIF source from its checked bytes to its copy: refused up front past
+// the bounds, played, resized, then written on this road's encoder and
+// writer, or saved as a JPEG of its first frame as shown (image_common/).
 // Compiled without the Win32 macros, like every file that includes FreeImage.h.
 #include "gif/convert_gif.h"
 
@@ -7,13 +9,13 @@
 #include <optional>
 #include <utility>
 
-#include "picture/bitmap.h"
+#include "image_common/bitmap.h"
 #include "gif/canvas_resize.h"
 #include "gif/gif_check.h"
 #include "gif/gif_cost.h"
 #include "gif/gif_encoder.h"
 #include "gif/gif_reading.h"
-#include "picture/save_output.h"
+#include "image_common/save_output.h"
 #include "rules/target_size.h"
 
 namespace {

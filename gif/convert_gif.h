@@ -1,7 +1,6 @@
-// gif/: the GIF road, a GIF checked, played, resized, given colours and written.
-#pragma once
 // A GIF source converted as it plays: the canvas, every frame drawn with
 // its transparency and disposal; an animation stays one in a GIF output.
+#pragma once
 #include <cstddef>
 #include <string>
 

@@ -1,4 +1,6 @@
-// gif/: the GIF road, a GIF checked, played, resized, given colours and written.
+// Every block of a GIF walked before FreeImage decodes any: sizes, tables,
+// extensions and sub-block chains, each bounded by the bytes there are.
+// What the structure will cost is gif_cost's.
 #include "gif/gif_check.h"
 
 #include <algorithm>

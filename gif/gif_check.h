@@ -1,9 +1,8 @@
-// gif/: the GIF road, a GIF checked, played, resized, given colours and written.
-#pragma once
 // A GIF's structure read before FreeImage decodes any of it: FreeImage
 // allocates every frame at the size its descriptor declares, trusts every
 // rectangle, and gives up on a whole file for one damaged block. Pure C++,
 // no FreeImage.
+#pragma once
 #include <cstddef>
 #include <optional>
 #include <vector>

@@ -1,4 +1,6 @@
-// gif/: the GIF road, a GIF checked, played, resized, given colours and written.
+// The work and memory a GIF's conversion will take, counted from its
+// structure, and whether that passes the bounds (image_common/conversion_bounds.h).
+// The rates are fitted by bench/run --gif-costs.
 #include "gif/gif_cost.h"
 
 #include <algorithm>

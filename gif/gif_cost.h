@@ -1,13 +1,12 @@
-// gif/: the GIF road, a GIF checked, played, resized, given colours and written.
-#pragma once
 // What converting a GIF will cost, from its structure alone, before
 // anything is decoded: the window is frozen while a run goes on, so a GIF
 // that would take minutes or gigabytes is refused up front and counted as
 // not converted. Pure C++, no FreeImage.
+#pragma once
 #include <cstddef>
 
 #include "gif/gif_check.h"
-#include "picture/conversion_bounds.h"
+#include "image_common/conversion_bounds.h"
 
 // Work in units of about a nanosecond on a machine of the development
 // one's kind (2 cores, a virtual machine whose page faults are dear). Each

@@ -1,4 +1,7 @@
-// gif/: the GIF road, a GIF checked, played, resized, given colours and written.
+// Which pixels each output frame stores, on which table, and when frames
+// merge: changes no one sees left undrawn, pixels turned transparent cleared
+// and their still neighbours drawn as they were shown. The bytes are
+// gif_writer's; the tables gif_palette's.
 #include "gif/gif_encoder.h"
 
 #include <algorithm>

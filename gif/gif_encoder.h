@@ -1,5 +1,3 @@
-// gif/: the GIF road, a GIF checked, played, resized, given colours and written.
-#pragma once
 // An animated (or transparent) GIF built frame by frame in memory. The
 // colours the first frames draw make the table the frames share; a later
 // frame carries a table of its own only when the shared one shows it worse
@@ -8,6 +6,7 @@
 // are, or as well as the table could, so a still area is never drawn again,
 // in other colours; a frame that changes nothing anyone would see is merged
 // into the one before.
+#pragma once
 #include <optional>
 #include <string>
 #include <utility>

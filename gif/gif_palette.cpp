@@ -1,4 +1,6 @@
-// gif/: the GIF road, a GIF checked, played, resized, given colours and written.
+// Colour tables chosen for the pixels a frame stores: their own colours when
+// they fit, else Wu's reduction by FreeImage, and every pixel put on its
+// nearest entry. Which pixels are stored is gif_encoder's.
 // Compiled without the Win32 macros, like every file that includes FreeImage.h.
 #include "gif/gif_palette.h"
 
@@ -8,7 +10,7 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "picture/bitmap.h"
+#include "image_common/bitmap.h"
 
 namespace {
 

@@ -1,8 +1,7 @@
-// gif/: the GIF road, a GIF checked, played, resized, given colours and written.
-#pragma once
 // The colour tables of a GIF output: how many entries a table needs, its
 // colours chosen exactly or by Wu's method (FreeImage), and each pixel put
 // on the nearest colour of a table already chosen.
+#pragma once
 #include <array>
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,5 @@
-// gif/: the GIF road, a GIF checked, played, resized, given colours and written.
+// The browsers' rules of play: a frame clipped to the canvas, drawn over what
+// is there, then disposed of. Decoding the frame is gif_reading's.
 #include "gif/gif_player.h"
 
 #include <algorithm>

@@ -1,8 +1,7 @@
-// gif/: the GIF road, a GIF checked, played, resized, given colours and written.
-#pragma once
 // A GIF played as browsers play it: each frame drawn at its place on the
 // canvas, over what the frames before it left, with its transparency and
 // its disposal applied before the next frame. Pure C++, no FreeImage.
+#pragma once
 #include <cstddef>
 #include <cstdint>
 #include <vector>

@@ -1,4 +1,5 @@
-// gif/: the GIF road, a GIF checked, played, resized, given colours and written.
+// Each frame handed to FreeImage as a GIF of its own, decoded once and drawn
+// by gif_player; the structure it trusts is gif_check's.
 // Compiled without the Win32 macros, like every file that includes FreeImage.h.
 #include "gif/gif_reading.h"
 
@@ -6,7 +7,7 @@
 
 #include <vector>
 
-#include "picture/bitmap.h"
+#include "image_common/bitmap.h"
 
 namespace {
 

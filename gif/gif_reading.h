@@ -1,7 +1,6 @@
-// gif/: the GIF road, a GIF checked, played, resized, given colours and written.
-#pragma once
 // A GIF's frames decoded by FreeImage one at a time and played on the
 // canvas: each frame is decoded and drawn once, whatever came before it.
+#pragma once
 #include <cstddef>
 #include <functional>
 

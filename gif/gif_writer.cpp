@@ -1,4 +1,6 @@
-// gif/: the GIF road, a GIF checked, played, resized, given colours and written.
+// The GIF format's blocks in their order and the LZW code stream, with
+// codes widened and the table cleared as decoders expect. What goes into
+// each frame is gif_encoder's.
 #include "gif/gif_writer.h"
 
 #include <algorithm>

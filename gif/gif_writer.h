@@ -1,5 +1,3 @@
-// gif/: the GIF road, a GIF checked, played, resized, given colours and written.
-#pragma once
 // A GIF file written frame by frame: the screen, a global colour table of
 // any size, the loop block, comments, and each frame with its graphic
 // control extension where it has a delay, a disposal or transparency to
@@ -8,6 +6,7 @@
 // reads it back before it writes the whole, encodes every frame twice and
 // clears 12 MB of tables for each encoding, which made it most of the time
 // of a long animation; and it writes tables of 2, 16 or 256 entries only.
+#pragma once
 #include <cstddef>
 #include <cstdint>
 #include <memory>

@@ -1,8 +1,7 @@
-// platform/: what differs between the Winelib and the Windows program, chosen by CMake.
-#pragma once
 // The path FreeImage is given for a Windows path. Under Wine the Linux
 // library opens files with the C library, so the path becomes the Unix path
 // Wine maps it to; on Windows it is the path itself.
+#pragma once
 #include <cstdio>
 #include <optional>
 #include <string>

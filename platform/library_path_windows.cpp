@@ -1,4 +1,3 @@
-// platform/: what differs between the Winelib and the Windows program, chosen by CMake.
 // Windows: FreeImage is a Windows DLL and takes Windows paths as they are.
 #include "platform/library_path.h"
 

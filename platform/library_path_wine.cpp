@@ -1,4 +1,3 @@
-// platform/: what differs between the Winelib and the Windows program, chosen by CMake.
 // Winelib: the Linux FreeImage opens files with the C library, so it is given
 // the Unix path Wine maps a Windows path to.
 #include "platform/library_path.h"

@@ -1,4 +1,3 @@
-// platform/: what differs between the Winelib and the Windows program, chosen by CMake.
 // Winelib: the Linux FreeImage allocates with glibc's malloc. Above the mmap
 // threshold (32 MiB at most by glibc's own adjustment, and a 12-megapixel
 // bitmap is 34 MiB) every block is mapped fresh and unmapped at free, and

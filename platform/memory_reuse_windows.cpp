@@ -1,4 +1,3 @@
-// platform/: what differs between the Winelib and the Windows program, chosen by CMake.
 // Windows: our FreeImage.dll keeps its big freed blocks itself (see
 // windows/freeimage/kept_blocks.h); the program only tells it when a run
 // has ended.

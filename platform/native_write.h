@@ -1,6 +1,5 @@
-// platform/: what differs between the Winelib and the Windows program, chosen by CMake.
-#pragma once
 // The platform's faster way to write a new output whole, where it has one.
+#pragma once
 #include <cstddef>
 #include <string>
 

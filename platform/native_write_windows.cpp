@@ -1,4 +1,3 @@
-// platform/: what differs between the Winelib and the Windows program, chosen by CMake.
 // Windows: there is no faster way past the Win32 calls, so every output goes
 // through the Win32 whole-or-absent write.
 #include "platform/native_write.h"

@@ -1,4 +1,3 @@
-// platform/: what differs between the Winelib and the Windows program, chosen by CMake.
 // Winelib: a new output is written with the C library, straight into the
 // folder's Unix path. Wine would translate the new name by reading the whole
 // folder (ruling out another letter case); the run's listing already says no

@@ -1,4 +1,5 @@
-// platform/: what differs between the Winelib and the Windows program, chosen by CMake.
+// The whole-or-absent write with POSIX calls: a temporary written and
+// synced, then renamed into place. Which outputs take this path is native_write's.
 #include "platform/posix_whole_file.h"
 
 #include <cerrno>

@@ -1,8 +1,7 @@
-// platform/: what differs between the Winelib and the Windows program, chosen by CMake.
-#pragma once
 // The POSIX form of a whole-or-absent write, for paths that are already Unix
 // paths: Pixmere's Winelib build (where it spares Wine's case-insensitive
 // lookup of every new name) and the natively built conversion core.
+#pragma once
 #include <cstddef>
 #include <string>
 

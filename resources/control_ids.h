@@ -1,6 +1,5 @@
-// resources/: the program's resources and the identifiers they share with the code.
-#pragma once
 // Identifiers of the main window's controls and menu commands.
+#pragma once
 
 enum ControlId : int {
     IDC_TOP_FRAME = 1001,

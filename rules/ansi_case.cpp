@@ -1,4 +1,5 @@
-// rules/: the options record and the text, number and naming rules.
+// Letter case and byte cuts in the ANSI code page, through user32 so that
+// Windows' own mapping decides.
 #include "rules/ansi_case.h"
 
 #include <windows.h>

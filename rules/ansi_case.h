@@ -1,9 +1,8 @@
-// rules/: the options record and the text, number and naming rules.
-#pragma once
 // Program text in the system's ANSI code page, callable from files that
 // cannot include <windows.h>: letter case (CharUpperBuffA / CharLowerBuffA)
 // and cutting to a byte limit. Under the UTF-8 code page both work letter by
 // letter, so that no name is ever cut inside a letter or loses its end.
+#pragma once
 #include <cstddef>
 #include <string>
 

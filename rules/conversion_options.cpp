@@ -1,4 +1,4 @@
-// rules/: the options record and the text, number and naming rules.
+// The one options record and the run's counter.
 #include "rules/conversion_options.h"
 
 ConversionOptions conversionOptions;

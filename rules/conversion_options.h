@@ -1,7 +1,6 @@
-// rules/: the options record and the text, number and naming rules.
-#pragma once
 // The options of a conversion run and its counter. Plain C++ only: this
 // header is shared by Win32 files and by the FreeImage boundary.
+#pragma once
 #include <string>
 
 enum OutputFormat : int { Unchanged = 0, Gif = 1, Jpeg = 2 };

@@ -1,4 +1,5 @@
-// rules/: the options record and the text, number and naming rules.
+// A run's naming: the extensions taken, the output's name and kind from the
+// options, the progress mark. Whether the name is free is files/'.
 #include "rules/naming.h"
 
 #include "rules/ansi_case.h"

@@ -1,7 +1,6 @@
-// rules/: the options record and the text, number and naming rules.
-#pragma once
 // Which files a run takes and what it names them. Plain functions; letter
 // case goes through the system's ANSI mapping.
+#pragma once
 #include <string>
 
 enum class ImageKind { Jpeg, Gif };

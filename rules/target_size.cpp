@@ -1,4 +1,5 @@
-// rules/: the options record and the text, number and naming rules.
+// The output's size from the boxes and the source's, rounded as the
+// aspect rule says, and the sizes an encoder can hold.
 #include "rules/target_size.h"
 
 #include <cmath>

@@ -1,4 +1,6 @@
-// rules/: the options record and the text, number and naming rules.
+// The output's size from the target boxes and the source's size, as the
+// aspect rule computes it, and the largest an output may be. Which pixels
+// fill it is the roads' business.
 #pragma once
 #include <optional>
 

@@ -1,4 +1,5 @@
-// rules/: the options record and the text, number and naming rules.
+// Reading numbers as the program's text boxes are read, rounding half to
+// even, trimming, and the path text rules.
 #include "rules/text_rules.h"
 
 #include <cctype>

@@ -1,7 +1,6 @@
-// rules/: the options record and the text, number and naming rules.
-#pragma once
 // Text and number rules shared by every part of the program. No Win32, no
 // FreeImage: each is a plain function of its arguments.
+#pragma once
 #include <string>
 
 // The number at the start of a text: leading spaces, tabs and line feeds

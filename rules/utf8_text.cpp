@@ -1,4 +1,4 @@
-// rules/: the options record and the text, number and naming rules.
+// UTF-8 boundaries found byte by byte, a bad byte a character of its own.
 #include "rules/utf8_text.h"
 
 namespace {

@@ -1,8 +1,7 @@
-// rules/: the options record and the text, number and naming rules.
-#pragma once
 // UTF-8 character boundaries, for program text when the ANSI code page is
 // UTF-8. Plain functions: a byte that starts no valid UTF-8 character counts
 // as a character of its own, so any byte string goes through unharmed.
+#pragma once
 #include <cstddef>
 #include <string>
 

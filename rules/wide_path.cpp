@@ -1,4 +1,5 @@
-// rules/: the options record and the text, number and naming rules.
+// ANSI text to UTF-16 and back, and paths made whole and long-path ready
+// for the wide file calls.
 #include "rules/wide_path.h"
 
 std::vector<WCHAR> wideText(const std::string& text) {

@@ -1,6 +1,5 @@
-// rules/: the options record and the text, number and naming rules.
-#pragma once
 // The UTF-16 forms of the program's ANSI texts, for the wide Win32 calls.
+#pragma once
 #include <windows.h>
 
 #include <string>

@@ -1,8 +1,7 @@
-// rules/: the options record and the text, number and naming rules.
-#pragma once
 // The x87 control word. Wine starts threads at 0x27F (53-bit precision) where
 // Linux uses 0x37F (64-bit); the aspect-ratio height is defined in the 64-bit
 // format, so code that depends on it sets the mode itself.
+#pragma once
 
 // 64-bit significand, round to nearest even, every exception masked.
 constexpr unsigned short kExtendedPrecisionControlWord = 0x37F;

@@ -1,4 +1,5 @@
-// settings/: the saved settings in the registry.
+// One registry key's text values read, written and removed, each call
+// opening and closing the key. Which values there are is settings.cpp's.
 #include "settings/registry_store.h"
 
 #include <vector>

@@ -1,6 +1,5 @@
-// settings/: the saved settings in the registry.
-#pragma once
 // Text values in one registry key. Each call opens and closes the key itself.
+#pragma once
 #include <windows.h>
 
 #include <string>

@@ -1,4 +1,6 @@
-// settings/: the saved settings in the registry.
+// The table of saved values and where they live (the user's key, or the
+// machine-wide one while the user has none). Filling the window from them is
+// ui/settings_form's.
 #include "settings/settings.h"
 
 #include "settings/registry_store.h"

@@ -1,9 +1,8 @@
-// settings/: the saved settings in the registry.
-#pragma once
 // The thirteen saved options of the main window: which value goes with which
 // control, where they are kept, and reading, writing and removing them. The
 // window's side (filling and reading the controls, the messages) is in
 // ui/settings_form.
+#pragma once
 #include <windows.h>
 
 #include <functional>

@@ -1,4 +1,5 @@
-// ui/: the main window, its menu, shortcuts and event handling.
+// The names screen readers read for the controls Windows would misname,
+// given through each control's accessible name property.
 #include "ui/accessible_names.h"
 
 #include <commctrl.h>

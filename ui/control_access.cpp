@@ -1,4 +1,4 @@
-// ui/: the main window, its menu, shortcuts and event handling.
+// Reads and writes of the main window's controls by identifier.
 #include "ui/control_access.h"
 
 #include <vector>

@@ -1,6 +1,5 @@
-// ui/: the main window, its menu, shortcuts and event handling.
-#pragma once
 // Small reads and writes of the main window's controls by identifier.
+#pragma once
 #include <windows.h>
 
 #include <string>

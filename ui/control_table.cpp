@@ -1,4 +1,4 @@
-// ui/: the main window, its menu, shortcuts and event handling.
+// The rows of the main window's controls, as data a loop creates.
 #include "ui/control_table.h"
 
 #include "resources/control_ids.h"

@@ -1,7 +1,6 @@
-// ui/: the main window, its menu, shortcuts and event handling.
-#pragma once
 // The main window's controls as data: one row per control, in creation
 // (and Z and Tab) order. Positions are dialog units.
+#pragma once
 #include <cstddef>
 
 struct ControlRow {

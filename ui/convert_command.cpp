@@ -1,4 +1,6 @@
-// ui/: the main window, its menu, shortcuts and event handling.
+// The Convert button's run as the window shows it: the boxes checked and
+// read, the buttons locked, the caption as progress, the count message. The
+// run itself is batch/'s.
 #include "ui/convert_command.h"
 
 #include <commctrl.h>

@@ -1,6 +1,5 @@
-// ui/: the main window, its menu, shortcuts and event handling.
-#pragma once
 // The Convert button: the window's part of a batch run.
+#pragma once
 #include <windows.h>
 
 // Checks the size boxes and folders, locks the buttons, runs the batch with a

@@ -1,4 +1,5 @@
-// ui/: the main window, its menu, shortcuts and event handling.
+// When drops are taken: closed during a run and inside message boxes, and
+// reopened only after the drops queued meanwhile have passed.
 #include "ui/drop_gate.h"
 
 namespace {

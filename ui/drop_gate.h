@@ -1,9 +1,8 @@
-// ui/: the main window, its menu, shortcuts and event handling.
-#pragma once
 // Whether the main window takes a dropped folder now. Nothing pumps its
 // messages during a run, so a drop made then waits in the queue and arrives
 // after the run, or inside the count message's own loop; a message box and
 // the folder picker dispatch it too. Such a drop changes nothing.
+#pragma once
 #include <windows.h>
 
 // Closes the window to drops for its lifetime: a run, a message box, the

@@ -1,4 +1,5 @@
-// ui/: the main window, its menu, shortcuts and event handling.
+// What a drop names (a folder, a file's folder, a shortcut's target) and
+// which folder box takes it, from where it fell.
 #include "ui/dropped_folder.h"
 
 #include <shlobj.h>

@@ -1,6 +1,5 @@
-// ui/: the main window, its menu, shortcuts and event handling.
-#pragma once
 // What a drop on the main window names, and where it goes.
+#pragma once
 #include <windows.h>
 #include <shellapi.h>
 

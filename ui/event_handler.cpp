@@ -1,4 +1,5 @@
-// ui/: the main window, its menu, shortcuts and event handling.
+// The command table: one small function per menu item, button and box.
+// The work each does lives below ui/.
 #include "ui/event_handler.h"
 
 #include <commctrl.h>

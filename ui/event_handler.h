@@ -1,6 +1,5 @@
-// ui/: the main window, its menu, shortcuts and event handling.
-#pragma once
 // The main window's reaction to every user action.
+#pragma once
 #include <windows.h>
 
 // WM_INITDIALOG fills the window from the saved settings; WM_COMMAND runs the

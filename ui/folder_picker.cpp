@@ -1,4 +1,5 @@
-// ui/: the main window, its menu, shortcuts and event handling.
+// The shell's folder picker, started at the box's folder and limited to
+// file-system folders.
 #include "ui/folder_picker.h"
 
 #include <shlobj.h>

@@ -1,4 +1,5 @@
-// ui/: the main window, its menu, shortcuts and event handling.
+// Choosing a folder with the shell's picker. Which box it fills and what
+// the choice enables is event_handler's.
 #pragma once
 #include <windows.h>
 

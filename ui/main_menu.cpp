@@ -1,4 +1,4 @@
-// ui/: the main window, its menu, shortcuts and event handling.
+// The menus and the accelerator table, built from tables of rows.
 #include "ui/main_menu.h"
 
 #include <cstddef>

@@ -1,6 +1,5 @@
-// ui/: the main window, its menu, shortcuts and event handling.
-#pragma once
 // The File and Help menus and the three keyboard shortcuts.
+#pragma once
 #include <windows.h>
 
 // Builds the menu bar and attaches it to the window; returns the bar.

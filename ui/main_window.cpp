@@ -1,4 +1,6 @@
-// ui/: the main window, its menu, shortcuts and event handling.
+// The main window built from an in-memory dialog template and the control
+// table, its modal loop, and its end. What it does on each message is
+// event_handler's.
 #include "ui/main_window.h"
 
 #include <commctrl.h>

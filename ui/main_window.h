@@ -1,7 +1,6 @@
-// ui/: the main window, its menu, shortcuts and event handling.
-#pragma once
 // The main window: a dialog from an in-memory template, its controls, its
 // modal message loop, and how it ends.
+#pragma once
 #include <windows.h>
 
 // Shape of the event handler: a dialog procedure whose non-zero result means

@@ -1,4 +1,4 @@
-// ui/: the main window, its menu, shortcuts and event handling.
+// The program's warning and information boxes, with their styles.
 #include "ui/message_box.h"
 
 #include <windows.h>

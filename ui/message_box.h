@@ -1,7 +1,6 @@
-// ui/: the main window, its menu, shortcuts and event handling.
-#pragma once
 // The program's two kinds of message box: no owner, one OK button,
 // task-modal.
+#pragma once
 #include <string>
 
 // Caption "Warning", exclamation icon (style 8240).

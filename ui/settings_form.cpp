@@ -1,4 +1,6 @@
-// ui/: the main window, its menu, shortcuts and event handling.
+// The window's side of the saved settings: the controls filled from them,
+// read into them, and the values removed. Where they are stored is
+// settings/'s.
 #include "ui/settings_form.h"
 
 #include <commctrl.h>

@@ -1,6 +1,5 @@
-// ui/: the main window, its menu, shortcuts and event handling.
-#pragma once
 // The saved options shown in, and taken from, the main window's controls.
+#pragma once
 #include <windows.h>
 
 // Rows 1 to 11 into the controls: the folder, size and prefix texts and the

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "rules/conversion_options.h"
-#include "image/convert_image.h"
+#include "convert/convert_image.h"
 #include "native/guarded_markers.h"
 
 namespace {

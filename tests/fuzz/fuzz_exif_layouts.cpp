@@ -18,7 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "image/convert_image.h"
+#include "convert/convert_image.h"
 #include "native/guarded_markers.h"
 #include "rules/conversion_options.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "picture/colour_profile.h"
+#include "image_common/colour_profile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // Every 8-bit value in both layouts, as a decoded photo's rows would

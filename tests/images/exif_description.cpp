@@ -8,7 +8,7 @@
 #include <memory>
 #include <tuple>
 
-#include "image/jpeg_check.h"
+#include "jpeg/jpeg_check.h"
 
 namespace {
 

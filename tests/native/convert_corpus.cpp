@@ -9,7 +9,7 @@
 #include <string>
 
 #include "rules/conversion_options.h"
-#include "image/convert_image.h"
+#include "convert/convert_image.h"
 
 int main(int argc, char** argv) {
     if (argc < 3) {

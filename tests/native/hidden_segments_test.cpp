@@ -19,7 +19,7 @@
 
 #include <jpeglib.h>
 
-#include "image/convert_image.h"
+#include "convert/convert_image.h"
 #include "native/guarded_markers.h"
 #include "rules/conversion_options.h"
 

@@ -12,7 +12,7 @@
 #include <tlhelp32.h>
 
 #include "batch/batch_run.h"
-#include "image/convert_image.h"
+#include "convert/convert_image.h"
 #include "files/folder_listing_seam.h"
 #include "rules/wide_path.h"
 #include "settings/registry_store.h"

@@ -9,13 +9,13 @@
 #include <memory>
 
 #include "rules/conversion_options.h"
-#include "image/convert_image.h"
-#include "image/jpeg_check.h"
+#include "convert/convert_image.h"
+#include "jpeg/jpeg_check.h"
 #include "images/exif_description.h"
 #include "images/gif_maker.h"
 #include "images/image_check.h"
 #include "images/reference_conversion.h"
-#include "picture/save_output.h"
+#include "image_common/save_output.h"
 #include "support/test_folder.h"
 
 namespace {

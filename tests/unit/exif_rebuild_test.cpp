@@ -6,8 +6,8 @@
 
 #include <FreeImage.h>
 
-#include "image/exif_rebuild.h"
-#include "image/jpeg_check.h"
+#include "jpeg/exif_rebuild.h"
+#include "jpeg/jpeg_check.h"
 #include "images/exif_description.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "image/convert_image.h"
+#include "convert/convert_image.h"
 #include "gif/bilinear_resize.h"
 #include "gif/canvas_resize.h"
 #include "gif/gif_encoder.h"

@@ -11,7 +11,7 @@
 
 #include "gif/gif_check.h"
 #include "gif/gif_cost.h"
-#include "image/convert_image.h"
+#include "convert/convert_image.h"
 #include "rules/conversion_options.h"
 #include "support/test_folder.h"
 

@@ -16,7 +16,7 @@
 
 #include "gif/gif_encoder.h"
 #include "gif/gif_writer.h"
-#include "image/convert_image.h"
+#include "convert/convert_image.h"
 #include "images/colour_fixtures.h"
 #include "images/gif_maker.h"
 #include "rules/conversion_options.h"

@@ -8,8 +8,8 @@
 
 #include "gif/gif_check.h"
 #include "gif/gif_cost.h"
-#include "image/exif_reader_reach.h"
-#include "image/jpeg_check.h"
+#include "jpeg/exif_reader_reach.h"
+#include "jpeg/jpeg_check.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "image/jpeg_scale.h"
+#include "jpeg/jpeg_scale.h"
 #include "rules/target_size.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include <utility>
 
 #include "rules/conversion_options.h"
-#include "image/convert_image.h"
+#include "convert/convert_image.h"
 #include "images/colour_fixtures.h"
-#include "picture/colour_profile.h"
+#include "image_common/colour_profile.h"
 #include "support/test_folder.h"
 
 namespace {

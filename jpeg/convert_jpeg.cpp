@@ -1,0 +1,126 @@
+// A photo from checked bytes to its copy: the check, the size and the cost
+// decide whether it is decoded; FreeImage decodes (at jpeg_scale's
+// reduction), rescales and saves. The copy's look and the whole-or-absent
+// write are image_common/'s; a GIF of the photo is convert/'s to make.
+// Compiled without the Win32 macros, like every file that includes FreeImage.h.
+#include "jpeg/convert_jpeg.h"
+
+#include <FreeImage.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "image_common/save_output.h"
+#include "jpeg/jpeg_check.h"
+#include "jpeg/jpeg_cost.h"
+#include "jpeg/jpeg_scale.h"
+#include "jpeg/photo_description.h"
+#include "rules/target_size.h"
+
+namespace {
+
+// FreeImage reads the bytes the checks proved, from memory: the file is
+// read once, so a file that changes meanwhile (a sync tool still writing
+// it) reaches FreeImage only as it was checked. The reads are our own:
+// FreeImage's memory stream copies an item at a time, and its JPEG reader
+// asks for 4096 items of one byte.
+struct CheckedBytes {
+    const unsigned char* data;
+    std::size_t size;
+    std::size_t position;
+};
+
+unsigned DLL_CALLCONV readChecked(void* buffer, unsigned size, unsigned count, fi_handle handle) {
+    CheckedBytes& bytes = *static_cast<CheckedBytes*>(handle);
+    if (size == 0) return 0;
+    std::size_t items = std::min<std::size_t>(count, (bytes.size - bytes.position) / size);
+    std::memcpy(buffer, bytes.data + bytes.position, items * size);
+    bytes.position += items * size;
+    return static_cast<unsigned>(items);
+}
+unsigned DLL_CALLCONV writeToNothing(void*, unsigned, unsigned, fi_handle) { return 0; }
+int DLL_CALLCONV seekChecked(fi_handle handle, long offset, int origin) {
+    CheckedBytes& bytes = *static_cast<CheckedBytes*>(handle);
+    long long base = origin == SEEK_SET ? 0 : origin == SEEK_CUR ? bytes.position : bytes.size;
+    long long target = base + offset;
+    if (target < 0 || static_cast<unsigned long long>(target) > bytes.size) return -1;
+    bytes.position = static_cast<std::size_t>(target);
+    return 0;
+}
+long DLL_CALLCONV tellChecked(fi_handle handle) {
+    return static_cast<long>(static_cast<CheckedBytes*>(handle)->position);
+}
+
+Bitmap loadFromBytes(const unsigned char* data, std::size_t size, int flags) {
+    FreeImageIO io;
+    io.read_proc = readChecked;
+    io.write_proc = writeToNothing;
+    io.seek_proc = seekChecked;
+    io.tell_proc = tellChecked;
+    CheckedBytes bytes{data, size, 0};
+    return Bitmap(FreeImage_LoadFromHandle(FIF_JPEG, &io, static_cast<fi_handle>(&bytes), flags));
+}
+
+// FreeImage only sees JPEGs whose frame it decodes safely, and segments its
+// readers read only inside: EXIF blocks whose every offset it follows is
+// proved, the rest cut or mended first (jpeg_segments.h).
+Bitmap loadJpeg(const unsigned char* bytes, std::size_t size, const JpegCheck& check, int flags) {
+    if (check.edits.empty()) return loadFromBytes(bytes, size, flags);
+    std::vector<unsigned char> cleaned = withEdits(bytes, size, check.edits);
+    return loadFromBytes(cleaned.data(), cleaned.size(), flags);
+}
+
+// FreeImage notes the frame's size as comments when it decodes at a
+// reduction; they are no comments of the source's, and a writer that
+// writes every comment would carry them. A comments model left empty is
+// removed whole: FreeImage's writers read the first of a model's tags
+// without asking whether there is one.
+void forgetOriginalSize(FIBITMAP* loaded) {
+    FreeImage_SetMetadata(FIMD_COMMENTS, loaded, "OriginalJPEGWidth", nullptr);
+    FreeImage_SetMetadata(FIMD_COMMENTS, loaded, "OriginalJPEGHeight", nullptr);
+    if (FreeImage_GetMetadataCount(FIMD_COMMENTS, loaded) == 0)
+        FreeImage_SetMetadata(FIMD_COMMENTS, loaded, nullptr, nullptr);
+}
+
+}  // namespace
+
+std::vector<std::string> commentsOf(FIBITMAP* loaded) {
+    std::vector<std::string> comments;
+    FITAG* tag = nullptr;
+    FIMETADATA* search = FreeImage_FindFirstMetadata(FIMD_COMMENTS, loaded, &tag);
+    for (bool more = search != nullptr; more; more = FreeImage_FindNextMetadata(search, &tag)) {
+        const char* text = static_cast<const char*>(FreeImage_GetTagValue(tag));
+        if (FreeImage_GetTagType(tag) != FIDT_ASCII || !text) continue;
+        std::size_t length = FreeImage_GetTagLength(tag);
+        const void* end = std::memchr(text, 0, length);
+        comments.emplace_back(text, end ? static_cast<const char*>(end) - text : length);
+    }
+    if (search) FreeImage_FindCloseMetadata(search);
+    return comments;
+}
+
+// The output's size comes from the frame, as a whole decode gives it; the
+// decode itself keeps only what that size needs (jpeg_scale.h), and what it
+// will cost is known before it starts (jpeg_cost.h).
+std::optional<DecodedPhoto> decodePhotoForCopy(const unsigned char* bytes, std::size_t size, ImageKind kind,
+                                               bool keepAspectRatio, int width, int height) {
+    JpegCheck check = checkJpeg(bytes, size);
+    if (!check.decodable) return std::nullopt;
+    std::optional<TargetSize> target = targetSize(keepAspectRatio, width, height, check.frameWidth, check.frameHeight);
+    if (!target || !isEncodableSize(*target)) return std::nullopt;
+    unsigned reduction = decodeReduction(check.frameWidth, check.frameHeight, target->width, target->height);
+    if (!jpegCost(check, reduction, target->width, target->height, kind).acceptable()) return std::nullopt;
+    Bitmap loaded = loadJpeg(bytes, size, check, jpegLoadFlags(check.frameWidth, check.frameHeight, reduction));
+    if (FreeImage_GetWidth(loaded.get()) == 0 || FreeImage_GetHeight(loaded.get()) == 0) return std::nullopt;
+    forgetOriginalSize(loaded.get());
+    Bitmap rescaled(FreeImage_Rescale(loaded.get(), target->width, target->height, FILTER_BILINEAR));
+    if (!rescaled) return std::nullopt;
+    return DecodedPhoto{std::move(loaded), std::move(rescaled)};
+}
+
+bool saveJpegCopy(DecodedPhoto& photo, const std::string& path, int qualityLevel) {
+    carryDescription(photo.rescaled.get());
+    return saveJpeg(photo.loaded.get(), photo.rescaled.get(), path, qualityLevel);
+}
