@@ -23,12 +23,12 @@ namespace {
 // An opaque still's GIF: its resized colours as they are, unless a table of
 // them costs more than the same picture on 255 of Wu's colours (what
 // FreeImage's writer was given), which is then taken: no copy larger than
-// that, none less near the picture. Shrinking blends a
-// small still's few colours into many, and such a copy can outgrow its
-// whole source: then fewer of Wu's colours, as many as still come in under
-// the source, or else the source's own colours, as gifsicle resizes.
-// Past a megapixel (an enlargement, mostly) the copy is encoded once: every
-// other choice costs a reduction and an encode more, seconds at that size.
+// that, none less near the picture. Shrinking blends a small still's few
+// colours into many, and such a copy can outgrow its whole source: then
+// fewer of Wu's colours, as many as still come in under the source, or else
+// the source's own colours, as gifsicle resizes. Past a megapixel (an
+// enlargement, mostly) the copy is encoded once: every other choice costs a
+// reduction and an encode more, seconds at that size.
 constexpr std::size_t kMostPixelsChosenAmong = std::size_t{1} << 20;
 
 std::vector<unsigned char> smallestStill(const Canvas& source, const Canvas& resized, const GifStructure& gif,
