@@ -1,5 +1,6 @@
-// The names screen readers read for the controls Windows would misname,
-// given through each control's accessible name property.
+// The names screen readers read for the controls Windows would misname:
+// each such control answers with an accessible object of ours that gives
+// its name and passes every other question to the standard one.
 #include "ui/accessible_names.h"
 
 #include <commctrl.h>

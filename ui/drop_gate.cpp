@@ -1,5 +1,6 @@
-// When drops are taken: closed during a run and inside message boxes, and
-// reopened only after the drops queued meanwhile have passed.
+// When drops are taken: not while a run, a message box or the folder picker
+// holds the window, and a drop posted meanwhile is discarded when it
+// arrives. What a drop names is dropped_folder's.
 #include "ui/drop_gate.h"
 
 namespace {
