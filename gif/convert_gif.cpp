@@ -77,7 +77,7 @@ bool convertGif(const unsigned char* bytes, std::size_t size, const FinalDestina
     bool toGif = destination.kind == ImageKind::Gif;
     // A JPEG shows the first frame as it plays; a GIF holds them all.
     std::size_t frames = toGif ? gif->frames.size() : 1;
-    if (!gifCost(*gif, frames, targetWidth, targetHeight).acceptable()) return false;
+    if (!gifCost(*gif, frames, targetWidth, targetHeight, toGif).acceptable()) return false;
 
     GifEncoder encoder(targetWidth, targetHeight, gif->loopCount);
     bool added = true;

@@ -36,7 +36,7 @@ Area onCanvas(const GifFrame& frame, const GifStructure& gif) {
 
 }  // namespace
 
-GifWorkCounts gifWorkCounts(const GifStructure& gif, std::size_t frames, unsigned width, unsigned height) {
+GifWorkCounts gifWorkCounts(const GifStructure& gif, std::size_t frames, unsigned width, unsigned height, bool toGif) {
     GifWorkCounts counts;
     unsigned long long canvas = static_cast<unsigned long long>(gif.canvasWidth) * gif.canvasHeight;
     unsigned long long output = static_cast<unsigned long long>(width) * height;
@@ -76,9 +76,10 @@ GifWorkCounts gifWorkCounts(const GifStructure& gif, std::size_t frames, unsigne
         // the copy most likely needs a table of its own.
         if ((frame.localTable || density >= kNoiseDensity) && counts.ownTables < kMostOwnTables)
             ++counts.ownTables;
-        // A still's copy is all new colours, blended by the resize: every
+        // A still's GIF is all new colours, blended by the resize: every
         // pixel is put on a table of Wu's colours, as noise's are.
-        counts.denseChangedPixels += gif.frames.size() == 1 ? changed : changed * density / 1000;
+        bool stillGif = toGif && gif.frames.size() == 1;
+        counts.denseChangedPixels += stillGif ? changed : changed * density / 1000;
         counts.decodedPixels += decoded;
         counts.sourcePixels += source;
         if (frame.disposal == GifDisposal::RestorePrevious) counts.copiedPixels += canvas;
@@ -88,8 +89,8 @@ GifWorkCounts gifWorkCounts(const GifStructure& gif, std::size_t frames, unsigne
     return counts;
 }
 
-GifCost gifCost(const GifStructure& gif, std::size_t frames, unsigned width, unsigned height) {
-    GifWorkCounts counts = gifWorkCounts(gif, frames, width, height);
+GifCost gifCost(const GifStructure& gif, std::size_t frames, unsigned width, unsigned height, bool toGif) {
+    GifWorkCounts counts = gifWorkCounts(gif, frames, width, height, toGif);
     GifCost cost;
     cost.work = counts.frames * kFrameWork + counts.ownTables * kOwnTableWork + counts.dataBytes * kDataByteWork +
                 counts.decodedPixels * kDecodedPixelWork + counts.sourcePixels * kSourcePixelWork +

@@ -66,13 +66,15 @@ struct GifCost {
 };
 
 // What playing the first `frames` frames and writing them at width x height
-// does, counted as the rates above count it.
+// does, counted as the rates above count it; `toGif` false for a JPEG of the
+// first frame, which puts no pixel on a colour table.
 struct GifWorkCounts {
     unsigned long long frames = 0, ownTables = 0, dataBytes = 0, decodedPixels = 0, sourcePixels = 0,
                        copiedPixels = 0, outputPixels = 0, changedPixels = 0, denseChangedPixels = 0;
 };
-GifWorkCounts gifWorkCounts(const GifStructure& gif, std::size_t frames, unsigned width, unsigned height);
+GifWorkCounts gifWorkCounts(const GifStructure& gif, std::size_t frames, unsigned width, unsigned height,
+                            bool toGif = true);
 
 // The cost of playing the first `frames` frames and writing them at
-// width x height.
-GifCost gifCost(const GifStructure& gif, std::size_t frames, unsigned width, unsigned height);
+// width x height, as a GIF or (`toGif` false) a JPEG.
+GifCost gifCost(const GifStructure& gif, std::size_t frames, unsigned width, unsigned height, bool toGif = true);

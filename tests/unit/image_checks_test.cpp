@@ -521,4 +521,9 @@ TEST(GifCost, WhatAConversionCostsIsKnownBeforeAnythingIsDecoded) {
     EXPECT_LT(gifCost(small, 11, 400, 400).work, gifCost(cleared, 11, 400, 400).work);
     EXPECT_LT(gifCost(cleared, 11, 400, 400).work, gifCost(whole, 11, 400, 400).work);
     EXPECT_EQ(gifCost(small, 1, 400, 400).work, gifCost(whole, 1, 400, 400).work);
+    // A still's GIF puts every pixel on Wu's colours; its JPEG puts none on a
+    // table, and the first frame of an animation as a JPEG costs the same.
+    GifStructure still = structureOf(400, 400, 0, rect(0, 0, 400, 400));
+    EXPECT_LT(gifCost(still, 1, 400, 400, false).work, gifCost(still, 1, 400, 400).work);
+    EXPECT_EQ(gifCost(still, 1, 400, 400, false).work, gifCost(whole, 1, 400, 400, false).work);
 }
