@@ -57,7 +57,8 @@ def setup():
     run(["g++", "-std=c++17", "-O2", "-I", ROOT, "-o", os.path.join(BUILD, "bench", "fixed_work"),
          os.path.join(ROOT, "bench", "fixed_work.cpp")] +
         [os.path.join(ROOT, "jpeg", name + ".cpp")
-         for name in ("jpeg_check", "jpeg_segments", "jpeg_cost", "jpeg_scale", "exif_reader_reach")] + [
+         for name in ("exif_soundness", "exif_reader_reach", "jpeg_segments", "jpeg_check", "jpeg_scale", "jpeg_cost",
+                     "jpeg_verdict")] + [
          os.path.join(ROOT, "gif", "gif_check.cpp"), os.path.join(ROOT, "platform", "posix_whole_file.cpp"),
          "-lfreeimage"])
     run(["g++", "-std=c++17", "-O2", "-I", ROOT, "-o", os.path.join(BUILD, "bench", "sharpness"),

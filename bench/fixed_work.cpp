@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "gif/gif_check.h"
-#include "jpeg/jpeg_check.h"
+#include "jpeg/jpeg_verdict.h"
 #include "platform/posix_whole_file.h"
 
 namespace {
@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
         read += millisecondsSince(start);
 
         start = Clock::now();
-        bool decodable = gif ? readGifStructure(bytes.data(), bytes.size()).has_value() : checkJpeg(bytes.data(), bytes.size()).decodable;
+        bool decodable = gif ? readGifStructure(bytes.data(), bytes.size()).has_value() : checkPhoto(bytes.data(), bytes.size()).decodable();
         checks += millisecondsSince(start);
         if (!decodable) continue;
 

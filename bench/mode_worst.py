@@ -3,7 +3,8 @@ bench/run --worst-gifs: the GIF road's worst inputs (bench/make_worst_gifs: nois
 each needing a table of its own, a million frames of one pixel, a full-HD screen capture of a thousand frames),
 each converted once by the conversion core natively at the widths a user might type: time, peak memory and
 output bytes, or that the file was refused up front. Every one must take under a minute and 1 GiB.
-bench/run --worst-jpegs: the same for the JPEG road (bench/worst_jpegs.py).
+bench/run --worst-jpegs: the same for the JPEG road (bench/worst_jpegs.py), then its cost model by coding process,
+predicted against measured natively and through the Windows program.
 bench/run --gif-costs [--windows]: the cost model against the time taken (bench/gif_costs.py), natively or
 through the Windows program."""
 import os
@@ -49,14 +50,38 @@ def worst_gifs_main():
     write_section("The GIF road's worst inputs", "bench/run --worst-gifs", lines)
 
 
+def through_windows_program(env):
+    """One file through the Windows program's window under wine64, from a folder of its own: its seconds."""
+    def seconds(path, width):
+        folder = fresh(os.path.join(DATA, "cost-one"))
+        shutil.copyfile(path, os.path.join(folder, os.path.basename(path)))
+        return way_pixmere(env, 1, "cost-one", width, program=os.path.join(WINDOWS_BIN, "bench_pixmere.exe"))[0]
+    return seconds
+
+
 def worst_jpegs_main():
     setup()
     sys.path.insert(0, os.path.join(ROOT, "bench"))
     import worst_jpegs
-    lines = worst_jpegs.main(os.path.join(BUILD, "bench", "core_loop"), DATA, fresh, parse)
+    core_loop = os.path.join(BUILD, "bench", "core_loop")
+    lines = worst_jpegs.main(core_loop, DATA, fresh, parse)
     lines += ["", "- one run each of Pixmere's conversion core natively (bench/core_loop), aspect kept",
               "- machine: %d cores, %s" % (os.cpu_count(), platform.platform())]
     write_section("The JPEG road's worst inputs", "bench/run --worst-jpegs", lines)
+    setup_windows()
+    env = wine_environment()
+    xvfb = start_display(env)
+    try:
+        lines = worst_jpegs.coding_lines(ROOT, core_loop, DATA, fresh, parse, through_windows_program(env))
+    finally:
+        if xvfb:
+            xvfb.terminate()
+    lines += ["", "- predicted: jpeg/jpeg_cost.h from the file's structure at width %d, aspect kept, a JPEG copy; "
+              "measured: one run of Pixmere's conversion core natively (bench/core_loop) and one of the Windows "
+              "program through its real window under wine64 (bench_pixmere.exe), each file alone in its folder"
+              % worst_jpegs.CODING_WIDTH,
+              "- machine: %d cores, %s" % (os.cpu_count(), platform.platform())]
+    write_section("The JPEG road's cost model by coding process", "bench/run --worst-jpegs", lines)
 
 
 def gif_costs_main(windows=False):
@@ -68,12 +93,7 @@ def gif_costs_main(windows=False):
         setup_windows()
         env = wine_environment()
         xvfb = start_display(env)
-
-        def measure(path, width):
-            """One GIF through the Windows program's window, from a folder of its own."""
-            folder = fresh(os.path.join(DATA, "cost-one"))
-            shutil.copyfile(path, os.path.join(folder, os.path.basename(path)))
-            return way_pixmere(env, 1, "cost-one", width, program=os.path.join(WINDOWS_BIN, "bench_pixmere.exe"))[0]
+        measure = through_windows_program(env)
     try:
         lines = gif_costs.main(ROOT, DATA, os.path.join(BUILD, "bench", "core_loop"), fresh, parse, measure)
     finally:

@@ -8,6 +8,13 @@ Pixmere's conversion core natively, at the widths a user might type, with
 its time and peak memory, or that it was refused up front. Every one must
 take under a minute and 1 GiB; the largest photos that still convert are
 among them.
+
+Then the cost model by coding process (coding_lines): a file for each of
+jpeg/jpeg_cost.h's entropy rates (bench/make_coding_jpegs: Huffman and
+arithmetic, sequential and progressive, real data and scans with no data,
+restarts every MCU), its prediction (bench/jpeg_cost_probe) against the
+time it takes, natively and through the Windows program. The model must
+never be under what a file takes.
 """
 import os
 import struct
@@ -61,6 +68,46 @@ def make(path, sampling, progressive, width, height, repeats):
     end_of_image = found[-1][1]
     with open(path, "wb") as out:
         out.write(bytes(data[:end_of_image]) + bytes(data[last_start:last_end]) * repeats + bytes(data[end_of_image:]))
+
+
+CODING_WIDTH = 320
+
+
+def coding_lines(root, core_loop, data_folder, fresh, parse, windows_seconds=None):
+    """Predicted against measured for each coding process; `windows_seconds(path, width)` times the Windows
+    program on one file (left out when None)."""
+    bench_bin = os.path.dirname(core_loop)
+    maker, probe = os.path.join(bench_bin, "make_coding_jpegs"), os.path.join(bench_bin, "jpeg_cost_probe")
+    subprocess.run(["g++", "-std=c++17", "-O2", "-I", root, "-I", os.path.join(root, "tests"), "-o", maker,
+                    os.path.join(root, "bench", "make_coding_jpegs.cpp"),
+                    os.path.join(root, "tests", "images", "crafted_jpegs.cpp"), "-ljpeg"], check=True)
+    subprocess.run(["g++", "-std=c++17", "-O2", "-I", root, "-o", probe, os.path.join(root, "bench", "jpeg_cost_probe.cpp"),
+                    os.path.join(root, "rules", "target_size.cpp")] +
+                   [os.path.join(root, "jpeg", name + ".cpp") for name in (
+                       "exif_soundness", "exif_reader_reach", "jpeg_segments", "jpeg_check", "jpeg_scale", "jpeg_cost",
+                       "jpeg_verdict")], check=True)
+    folder = os.path.join(data_folder, "coding-jpegs")
+    os.makedirs(folder, exist_ok=True)
+    subprocess.run([maker, folder], check=True)
+    lines = ["| input | source | predicted | measured | measured / predicted | Windows program | Windows / predicted |",
+             "|---|---|---|---|---|---|---|"]
+    for name in sorted(os.listdir(folder)):
+        path = os.path.join(folder, name)
+        verdict = subprocess.run([probe, str(CODING_WIDTH), path], check=True, capture_output=True, text=True).stdout.split()
+        predicted = float(verdict[1].split("=")[1])
+        size = format(os.path.getsize(path), ",") + " B"
+        if verdict[-1] != "accepted":
+            lines.append("| %s | %s | %.2f s, %s up front | | | | |" % (name, size, predicted, verdict[-1]))
+        else:
+            out = fresh(os.path.join(data_folder, "out-coding"))
+            seconds = parse(subprocess.run([core_loop, "--width", str(CODING_WIDTH), out, path], check=True,
+                                           stdin=subprocess.DEVNULL, capture_output=True, text=True).stdout)[0]
+            windows = windows_seconds(path, CODING_WIDTH) if windows_seconds else None
+            lines.append("| %s | %s | %.2f s | %.2f s | %.2f | %s | %s |" % (
+                name, size, predicted, seconds, seconds / predicted,
+                "%.2f s" % windows if windows is not None else "", "%.2f" % (windows / predicted) if windows else ""))
+        print(lines[-1], flush=True)
+    return lines
 
 
 def main(core_loop, data_folder, fresh, parse):

@@ -13,9 +13,9 @@
 #include <utility>
 
 #include "image_common/save_output.h"
-#include "jpeg/jpeg_check.h"
 #include "jpeg/jpeg_cost.h"
 #include "jpeg/jpeg_scale.h"
+#include "jpeg/jpeg_verdict.h"
 #include "jpeg/photo_description.h"
 #include "rules/target_size.h"
 
@@ -65,11 +65,11 @@ Bitmap loadFromBytes(const unsigned char* data, std::size_t size, int flags) {
 
 // FreeImage only sees JPEGs whose frame it decodes safely, and segments its
 // readers read only inside: EXIF blocks whose every offset it follows is
-// proved, the rest cut or mended first (jpeg_segments.h).
+// proved, the rest cut or mended first (jpeg_segments.h), the edited bytes
+// those the check walked again.
 Bitmap loadJpeg(const unsigned char* bytes, std::size_t size, const JpegCheck& check, int flags) {
     if (check.edits.empty()) return loadFromBytes(bytes, size, flags);
-    std::vector<unsigned char> cleaned = withEdits(bytes, size, check.edits);
-    return loadFromBytes(cleaned.data(), cleaned.size(), flags);
+    return loadFromBytes(check.editedBytes.data(), check.editedBytes.size(), flags);
 }
 
 // FreeImage notes the frame's size as comments when it decodes at a
@@ -106,8 +106,8 @@ std::vector<std::string> commentsOf(FIBITMAP* loaded) {
 // will cost is known before it starts (jpeg_cost.h).
 std::optional<DecodedPhoto> decodePhotoForCopy(const unsigned char* bytes, std::size_t size, ImageKind kind,
                                                bool keepAspectRatio, int width, int height) {
-    JpegCheck check = checkJpeg(bytes, size);
-    if (!check.decodable) return std::nullopt;
+    JpegCheck check = checkPhoto(bytes, size);
+    if (!check.decodable()) return std::nullopt;
     std::optional<TargetSize> target = targetSize(keepAspectRatio, width, height, check.frameWidth, check.frameHeight);
     if (!target || !isEncodableSize(*target)) return std::nullopt;
     unsigned reduction = decodeReduction(check.frameWidth, check.frameHeight, target->width, target->height);

@@ -13,8 +13,6 @@
 #include <string>
 #include <utility>
 
-#include "jpeg/jpeg_check.h"
-#include "jpeg/jpeg_cost.h"
 #include "jpeg/tiff_bytes.h"
 
 namespace {
@@ -220,7 +218,7 @@ void descriptionIfds(const TiffReader& tiff, std::size_t ifd, std::vector<std::s
 // The thumbnail read after the walk: IFD1's entries up to FreeImage's own
 // test, then the JPEG at JPEGInterchangeFormat, which FreeImage decodes
 // after a 32-bit test of offset + length that wraps.
-bool previewProved(const TiffReader& tiff, std::size_t size, std::size_t ifd0, int depth) {
+bool previewProved(const TiffReader& tiff, std::size_t size, std::size_t ifd0, int depth, PreviewCheck previewFits) {
     std::uint32_t ifd1 = tiff.u32(ifd0 + 2 + 12 * tiff.u16(ifd0));
     if (ifd1 == 0 || ifd1 >= size) return true;
     if (std::uint64_t(ifd1) + 2 > size) return false;
@@ -236,24 +234,22 @@ bool previewProved(const TiffReader& tiff, std::size_t size, std::size_t ifd0, i
     if (std::uint32_t(offset + length) > size) return true;  // FreeImage's own test holds
     if (std::uint64_t(offset) + length > size) return false;  // the sum wrapped
     if (depth >= kMaxPreviewDepth) return false;
-    JpegCheck check = checkJpeg(tiff.at(offset), length, depth + 1);
     // FreeImage decodes whatever is there, whole: bytes that are no JPEG
     // end in libjpeg's error at the first marker, anything else must be a
     // JPEG the checks let through unchanged, and cheap beside its photo.
     bool startsAsJpeg = length >= 2 && tiff.at(offset)[0] == 0xFF && tiff.at(offset)[1] == 0xD8;
-    return !startsAsJpeg ||
-           (check.decodable && check.edits.empty() && jpegCost(check, 1, 0, 0).acceptableAsPreview());
+    return !startsAsJpeg || previewFits(tiff.at(offset), length, depth + 1);
 }
 
 }  // namespace
 
-UnprovedParts unprovedParts(const unsigned char* data, std::size_t size, int depth) {
+UnprovedParts unprovedParts(const unsigned char* data, std::size_t size, int depth, PreviewCheck previewFits) {
     UnprovedParts parts;
     bool bigEndian = false;
     if (!tiffByteOrder(data, size, bigEndian)) return parts;
     TiffReader tiff(data, size, bigEndian);
     std::size_t ifd0 = tiff.u32(4);
-    parts.preview = !previewProved(tiff, size, ifd0, depth);
+    parts.preview = !previewProved(tiff, size, ifd0, depth, previewFits);
     std::vector<std::size_t> ifds;
     descriptionIfds(tiff, ifd0, ifds);
     ReaderWalk walk(tiff, size);

@@ -3,7 +3,10 @@
 // or by the camera's Make) and the preview it decodes from IFD1. Each offset
 // it takes from there is proved here, in 64 bits, before it is followed;
 // what cannot be proved is named, so that it is left out of the block (the
-// copy leaves both out anyway) rather than followed outside it.
+// copy leaves both out anyway) rather than followed outside it. A preview
+// is itself a JPEG: whether it may be decoded is the caller's to say
+// (`PreviewCheck`), so that this reader stays below the JPEG check that
+// calls it.
 #pragma once
 #include <cstddef>
 #include <vector>
@@ -22,10 +25,15 @@ struct UnprovedParts {
     bool none() const { return !preview && makerNotes.empty(); }
 };
 
+// True when FreeImage may decode the JPEG of `size` bytes at `jpeg`, an
+// EXIF preview nested `depth` previews deep (1 for a photo's own), as it
+// stands and beside its photo.
+using PreviewCheck = bool (*)(const unsigned char* jpeg, std::size_t size, int depth);
+
 // The parts of a sound block (isSoundExif) FreeImage would read unproved.
 // `depth` counts the previews this block is nested in: a preview inside a
 // preview inside a preview is not proved but unlinked.
-UnprovedParts unprovedParts(const unsigned char* tiff, std::size_t size, int depth);
+UnprovedParts unprovedParts(const unsigned char* tiff, std::size_t size, int depth, PreviewCheck previewFits);
 
 // The block with those parts unlinked, in place: IFD0's next IFD set to
 // none, each MakerNote entry taken out of its IFD (the entries after it

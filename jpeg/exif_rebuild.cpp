@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "jpeg/jpeg_check.h"
+#include "jpeg/exif_soundness.h"
 #include "jpeg/tiff_bytes.h"
 
 namespace {

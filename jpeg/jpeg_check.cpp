@@ -1,61 +1,15 @@
 // The JPEG walked as libjpeg walks it: frame, scans and every segment,
 // each proved before FreeImage reads it, with the edits that cut or mend
-// what cannot be proved. What the decode will cost is jpeg_cost's.
+// what cannot be proved; then the edited bytes walked again.
 #include "jpeg/jpeg_check.h"
 
 #include <cstring>
 #include <optional>
-#include <set>
 
-#include "jpeg/jpeg_segments.h"
-#include "jpeg/tiff_bytes.h"
+#include "jpeg/fill_byte_scan.h"
+#include "jpeg/jpeg_markers.h"
 
 namespace {
-
-constexpr int kMaxIfds = 64;
-
-// An IFD at `offset`, its values, and the sub-IFDs its links lead to; the
-// 4-byte next link after the entries only where `withNext` asks for it.
-bool soundIfd(const TiffReader& tiff, std::uint32_t offset, bool withNext, std::set<std::uint32_t>& seen) {
-    if (offset == 0) return true;  // a link to nothing
-    if (seen.count(offset) || seen.size() >= kMaxIfds) return false;
-    seen.insert(offset);
-    if (!tiff.fits(offset, 2)) return false;
-    std::uint64_t count = tiff.u16(offset);
-    std::uint64_t entries = offset + 2;
-    if (!tiff.fits(entries, count * 12 + (withNext ? 4 : 0))) return false;
-    for (std::uint64_t i = 0; i < count; ++i) {
-        std::size_t entry = static_cast<std::size_t>(entries + i * 12);
-        std::uint32_t tag = tiff.u16(entry);
-        std::uint64_t unit = tiffTypeSize(tiff.u16(entry + 2));
-        std::uint64_t values = tiff.u32(entry + 4);
-        if (unit == 0) return false;
-        std::uint64_t length = unit * values;  // both below 2^32: no overflow in 64 bits
-        if (length > 4 && !tiff.fits(tiff.u32(entry + 8), length)) return false;
-        if (isSubIfdLink(tag)) {
-            if (length != 4) return false;
-            if (!soundIfd(tiff, tiff.u32(entry + 8), false, seen)) return false;
-        }
-    }
-    return true;
-}
-
-// The markers libjpeg reads a length after. Any other (RSTn, TEM and the
-// reserved ones) stands alone: libjpeg skips it, and FreeImage has it skip an
-// unknown one too, then looks for the next marker byte by byte.
-bool hasLength(int marker) {
-    return (marker >= 0xC0 && marker <= 0xCF) || (marker >= 0xDA && marker <= 0xDD) ||
-           (marker >= 0xE0 && marker <= 0xEF) || marker == 0xFE;
-}
-
-// Frames libjpeg 2.1 decodes: baseline, extended and progressive, Huffman
-// or arithmetic. The others (lossless, hierarchical) it refuses.
-bool isDecodedFrame(int marker) {
-    return marker == 0xC0 || marker == 0xC1 || marker == 0xC2 || marker == 0xC9 || marker == 0xCA;
-}
-bool isStartOfFrame(int marker) {
-    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xCC;
-}
 
 bool acceptableFrame(const unsigned char* segment, std::size_t length) {
     if (length < 8) return false;
@@ -84,70 +38,107 @@ struct FrameComponent {
     std::uint64_t blocks;
 };
 
-std::vector<FrameComponent> frameComponents(const unsigned char* segment, const JpegCheck& check) {
+// The frame as its scans are costed against it.
+struct Frame {
+    std::vector<FrameComponent> components;
+    // The MCUs of a scan of several components.
+    std::uint64_t interleavedMcus = 0;
+    bool arithmetic = false;
+};
+
+Frame readFrame(int marker, const unsigned char* segment, const JpegCheck& check) {
     unsigned maxH = 1, maxV = 1;
     for (const ComponentSampling& s : check.components) {
         if (s.horizontal > maxH) maxH = s.horizontal;
         if (s.vertical > maxV) maxV = s.vertical;
     }
-    std::vector<FrameComponent> components;
+    Frame frame;
+    frame.arithmetic = isArithmeticFrame(marker);
+    frame.interleavedMcus = ceilDiv(check.frameWidth, 8 * maxH) * ceilDiv(check.frameHeight, 8 * maxV);
     for (std::size_t c = 0; c < check.components.size(); ++c) {
         const ComponentSampling& s = check.components[c];
         std::uint64_t across = ceilDiv(ceilDiv(std::uint64_t(check.frameWidth) * s.horizontal, maxH), 8);
         std::uint64_t down = ceilDiv(ceilDiv(std::uint64_t(check.frameHeight) * s.vertical, maxV), 8);
-        components.push_back({segment[8 + 3 * c],
-                              ceilDiv(across, s.horizontal) * s.horizontal * ceilDiv(down, s.vertical) * s.vertical});
+        frame.components.push_back(
+            {segment[8 + 3 * c], ceilDiv(across, s.horizontal) * s.horizontal * ceilDiv(down, s.vertical) * s.vertical});
     }
-    return components;
+    return frame;
 }
 
-// A scan's header: its component count and ids; false where libjpeg
-// refuses it (a length that does not match the count).
-bool readScan(const unsigned char* segment, std::size_t length, const std::vector<FrameComponent>& frame,
+// A scan's header: its component count and ids, and what decoding it
+// takes with restarts every `restartInterval` MCUs (0: none); false where
+// libjpeg refuses it (a length that does not match the count).
+bool readScan(const unsigned char* segment, std::size_t length, const Frame& frame, unsigned restartInterval,
               JpegCheck& check) {
     if (length < 3) return false;
     std::size_t count = segment[2];
     if (count < 1 || count > 4 || length != 6 + 2 * count) return false;
-    if (count < frame.size()) check.multiScan = true;
+    if (count < frame.components.size()) check.multiScan = true;
+    std::uint64_t blocks = 0, lastBlocks = 0;
     for (std::size_t i = 0; i < count; ++i)
-        for (const FrameComponent& component : frame)
+        for (const FrameComponent& component : frame.components)
             if (component.id == segment[3 + 2 * i]) {
-                check.scannedBlocks += component.blocks;
+                blocks += component.blocks;
+                lastBlocks = component.blocks;
                 break;
             }
+    (frame.arithmetic ? check.entropy.arithmeticBlocks : check.entropy.huffmanBlocks) += blocks;
+    if (restartInterval > 0) {
+        // A scan of one component has a block an MCU (a few more counted
+        // here, up to whole MCUs of the frame).
+        std::uint64_t mcus = count > 1 ? frame.interleavedMcus : lastBlocks;
+        (frame.arithmetic ? check.entropy.arithmeticRestartedComponents : check.entropy.huffmanRestartedComponents) +=
+            ceilDiv(mcus, restartInterval) * count;
+    }
     return true;
+}
+
+JpegCheck refused(JpegRefusal why) {
+    JpegCheck check;
+    check.refusal = why;
+    return check;
 }
 
 }  // namespace
 
-bool isSoundExif(const unsigned char* data, std::size_t size) {
-    bool bigEndian;
-    if (!tiffByteOrder(data, size, bigEndian)) return false;
-    TiffReader tiff(data, size, bigEndian);
-    std::set<std::uint32_t> seen;
-    return soundIfd(tiff, tiff.u32(4), true, seen) && !seen.empty();
-}
-
-JpegCheck checkJpeg(const unsigned char* bytes, std::size_t size, int previewDepth) {
+JpegCheck walkJpeg(const unsigned char* bytes, std::size_t size, int previewDepth, PreviewCheck previewFits) {
     JpegCheck check;
-    if (size < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8) return check;
-    SegmentReaders readers(previewDepth);
-    std::vector<FrameComponent> frame;
+    if (size < 4 || bytes[0] != 0xFF || bytes[1] != kSoi) return refused(JpegRefusal::NotJpeg);
+    SegmentReaders readers(previewDepth, previewFits);
+    Frame frame;
     bool sawFrame = false, sawScan = false;
+    unsigned restartInterval = 0;
+    // Where a scan's entropy-coded data begins, while one goes on.
+    bool inScanData = false;
+    std::size_t scanData = 0;
     std::size_t pos = 2;
+    auto edit = [&](SegmentEdit&& e, std::size_t runStart) {
+        // The fill bytes before the marker go with it: left behind, they
+        // would make a marker of the first byte after the edit.
+        e.length += e.offset - runStart;
+        e.offset = runStart;
+        check.edits.push_back(std::move(e));
+    };
     for (;;) {
         // libjpeg's next_marker, between segments and through a scan's
         // entropy-coded data alike: bytes other than 0xFF skipped, fill
         // bytes 0xFF swallowed, a stuffed 0xFF00 taken as data.
-        const void* next = pos < size ? std::memchr(bytes + pos, 0xFF, size - pos) : nullptr;
-        pos = next ? static_cast<std::size_t>(static_cast<const unsigned char*>(next) - bytes) : size;
+        if (pos < size) pos = static_cast<std::size_t>(nextFillByte(bytes + pos, bytes + size) - bytes);
+        else pos = size;
+        std::size_t runStart = pos;
         while (pos < size && bytes[pos] == 0xFF) ++pos;
+        int marker = pos < size ? int(bytes[pos]) : int(kEoi);
+        bool endsData = pos >= size || (marker != 0x00 && !isRestart(marker));
+        if (inScanData && endsData) {
+            (frame.arithmetic ? check.entropy.arithmeticBytes : check.entropy.huffmanBytes) += runStart - scanData;
+            inScanData = false;
+        }
         // The file ends: libjpeg is given an end of image there.
         if (pos >= size) break;
-        int marker = bytes[pos++];
-        if (marker == 0x00 || (!hasLength(marker) && marker != 0xD8 && marker != 0xD9)) continue;
-        if (marker == 0xD8) return JpegCheck{};  // a second start of image is fatal to libjpeg
-        if (marker == 0xD9) break;
+        ++pos;
+        if (marker == 0x00 || (!hasLength(marker) && marker != kSoi && marker != kEoi)) continue;
+        if (marker == kSoi) return refused(JpegRefusal::SecondStartOfImage);
+        if (marker == kEoi) break;
         std::size_t at = pos - 2;
         bool whole = pos + 2 <= size;
         std::size_t length = whole ? (bytes[pos] << 8) | bytes[pos + 1] : 0;
@@ -159,46 +150,90 @@ JpegCheck checkJpeg(const unsigned char* bytes, std::size_t size, int previewDep
             // is incomplete; after it libjpeg fills the segment with the
             // end-of-image bytes it is given, which FreeImage's readers must
             // not read: the segment goes, and the image ends before it.
-            if (!sawScan) return JpegCheck{};
-            if (isReadSegment(marker)) check.edits.push_back(SegmentEdit{at, size - at, {}});
+            if (!sawScan) return refused(JpegRefusal::CutBeforeScan);
+            if (isReadSegment(marker)) edit(SegmentEdit{at, size - at, {}}, runStart);
             break;
         }
+        check.segments.push_back({marker, at, length + 2, kNoEdit});
         const unsigned char* segment = bytes + pos;
         if (isStartOfFrame(marker)) {
-            if (sawFrame || !isDecodedFrame(marker) || !acceptableFrame(segment, length)) return JpegCheck{};
+            if (sawFrame) return refused(JpegRefusal::SecondFrame);
+            if (!isDecodedFrame(marker)) return refused(JpegRefusal::UndecodedFrame);
+            if (!acceptableFrame(segment, length)) return refused(JpegRefusal::UnsafeFrame);
             check.frameHeight = (segment[3] << 8) | segment[4];
             check.frameWidth = (segment[5] << 8) | segment[6];
             for (int c = 0; c < segment[7]; ++c)
                 check.components.push_back({unsigned(segment[9 + 3 * c] >> 4), unsigned(segment[9 + 3 * c] & 15)});
-            frame = frameComponents(segment, check);
-            for (const FrameComponent& component : frame) check.frameBlocks += component.blocks;
-            check.multiScan = marker == 0xC2 || marker == 0xCA;
+            frame = readFrame(marker, segment, check);
+            for (const FrameComponent& component : frame.components) check.frameBlocks += component.blocks;
+            check.multiScan = isProgressiveFrame(marker);
             sawFrame = true;
-        } else if (marker == 0xDA) {
-            if (!sawFrame || !readScan(segment, length, frame, check)) return JpegCheck{};
+        } else if (marker == kDri) {
+            // libjpeg refuses any other length.
+            if (length == 4) restartInterval = (segment[2] << 8) | segment[3];
+        } else if (marker == kSos) {
+            if (!sawFrame || !readScan(segment, length, frame, restartInterval, check))
+                return refused(JpegRefusal::BadScan);
             if (sawScan) check.multiScan = true;
             sawScan = true;
+            inScanData = true;
+            scanData = pos + length;
         } else if (isReadSegment(marker)) {
-            std::optional<SegmentEdit> edit = readers.editFor(marker, bytes, at, length + 2);
-            if (edit) check.edits.push_back(std::move(*edit));
+            std::optional<SegmentEdit> e = readers.editFor(marker, bytes, at, length + 2);
+            if (e) {
+                check.segments.back().edit = check.edits.size();
+                edit(std::move(*e), runStart);
+            }
         }
         pos += length;
     }
-    if (!sawScan) return JpegCheck{};  // the image ends before any scan
-    check.decodable = true;
+    if (!sawScan) return refused(JpegRefusal::NoScan);  // the image ends before any scan
+    check.refusal = JpegRefusal::None;
     return check;
 }
 
-std::vector<unsigned char> withEdits(const unsigned char* bytes, std::size_t size,
-                                     const std::vector<SegmentEdit>& edits) {
-    std::vector<unsigned char> result;
-    result.reserve(size);
-    std::size_t pos = 0;
-    for (const SegmentEdit& edit : edits) {
-        result.insert(result.end(), bytes + pos, bytes + edit.offset);
-        result.insert(result.end(), edit.replacement.begin(), edit.replacement.end());
-        pos = edit.offset + edit.length;
+namespace {
+
+// True when the edited bytes' segments are those of the file, less the
+// cut ones, with the replaced ones as their replacements: the same frame,
+// tables and scans, and no segment the first walk did not examine.
+bool sameSegments(const unsigned char* bytes, const JpegCheck& file, const std::vector<unsigned char>& edited,
+                  const JpegCheck& again) {
+    std::size_t next = 0;
+    for (const WalkedSegment& s : file.segments) {
+        const unsigned char* expected = bytes + s.offset;
+        std::size_t length = s.length;
+        if (s.edit != kNoEdit) {
+            const std::vector<unsigned char>& replacement = file.edits[s.edit].replacement;
+            if (replacement.empty()) continue;
+            expected = replacement.data();
+            length = replacement.size();
+        }
+        if (next >= again.segments.size()) return false;
+        const WalkedSegment& found = again.segments[next++];
+        if (found.marker != s.marker || found.length != length ||
+            std::memcmp(edited.data() + found.offset, expected, length) != 0)
+            return false;
     }
-    result.insert(result.end(), bytes + pos, bytes + size);
-    return result;
+    return next == again.segments.size();
+}
+
+}  // namespace
+
+JpegCheck checkJpeg(const unsigned char* bytes, std::size_t size, int previewDepth, PreviewCheck previewFits) {
+    JpegCheck file = walkJpeg(bytes, size, previewDepth, previewFits);
+    if (!file.decodable() || file.edits.empty()) return file;
+    return walkEdited(bytes, size, std::move(file), previewDepth, previewFits);
+}
+
+JpegCheck walkEdited(const unsigned char* bytes, std::size_t size, JpegCheck file, int previewDepth,
+                     PreviewCheck previewFits) {
+    std::vector<unsigned char> edited = withEdits(bytes, size, file.edits);
+    JpegCheck again = walkJpeg(edited.data(), edited.size(), previewDepth, previewFits);
+    if (!again.decodable() || !again.edits.empty() || !sameSegments(bytes, file, edited, again))
+        return refused(JpegRefusal::EditsJoinBytes);
+    // The costs are the edited bytes' own: they are what is decoded.
+    again.edits = std::move(file.edits);
+    again.editedBytes = std::move(edited);
+    return again;
 }

@@ -18,7 +18,12 @@ JpegCost jpegCost(const JpegCheck& check, unsigned reduction, unsigned width, un
     JpegCost cost;
     cost.bytes = (check.multiScan ? check.frameBlocks * kHeldBlockBytes : 0) + picture * kPicturePixelBytes +
                  copy * kCopyPixelBytes + std::max(between * kPicturePixelBytes, saved);
-    cost.work = check.scannedBlocks * kScannedBlockWork + check.frameBlocks * kFrameBlockWork +
+    const EntropyWork& entropy = check.entropy;
+    cost.work = entropy.huffmanBlocks * kHuffmanBlockWork + entropy.huffmanBytes * kHuffmanByteWork +
+                entropy.arithmeticBlocks * kArithmeticBlockWork +
+                entropy.arithmeticBytes * kArithmeticByteWork + entropy.huffmanRestartedComponents * kHuffmanRestartWork +
+                entropy.arithmeticRestartedComponents * kArithmeticRestartWork +
+                check.frameBlocks * kFrameBlockWork +
                 (picture + between) * kPicturePixelWork + copy * kCopyPixelWork + cost.bytes * kHeldByteWork;
     return cost;
 }

@@ -28,10 +28,28 @@ constexpr unsigned long long kGifSavePixelBytes = 7;
 // - a byte held: fresh pages faulted in and cleared (libjpeg clears the
 //   coefficients it holds), about 2 to 5 ns measured;
 constexpr unsigned long long kHeldByteWork = 5;
-// - a block a scan visits: decoding its entropy-coded data, at least the
-//   run that says it holds nothing more (7 ns measured on a refinement
-//   scan repeated over a frame of 16384 x 16383);
-constexpr unsigned long long kScannedBlockWork = 12;
+// - a block a Huffman scan visits: decoding its entropy-coded data, at
+//   least the run that says it holds nothing more (7 ns measured on a
+//   refinement scan repeated over a frame of 16384 x 16383);
+constexpr unsigned long long kHuffmanBlockWork = 12;
+// - a byte of a Huffman scan's data: the coefficients it codes, 8 ns
+//   measured on noise at quality 100;
+constexpr unsigned long long kHuffmanByteWork = 10;
+// - a block an arithmetic scan visits: libjpeg's arithmetic decoder goes
+//   on decoding when its data runs out, from zero bytes, and a refinement
+//   scan runs its loop over all 63 coefficients of every block (52 ns
+//   measured); a first scan costs less from zeros (9 ns), but its data can
+//   lead it down the same loop, so every arithmetic scan is charged so;
+constexpr unsigned long long kArithmeticBlockWork = 64;
+// - a byte of an arithmetic scan's data: the decisions it holds (every
+//   coefficient's sign takes a bit of its own), 120 to 135 ns measured on
+//   noise and on blocks all alike;
+constexpr unsigned long long kArithmeticByteWork = 160;
+// - a component reset at a restart: the decoder's state and, for
+//   arithmetic coding, its statistics (30 to 33 ns a component measured
+//   with a restart every MCU; Huffman's 4 to 14 ns);
+constexpr unsigned long long kHuffmanRestartWork = 16;
+constexpr unsigned long long kArithmeticRestartWork = 40;
 // - a block of the frame: its inverse DCT at the scale decoded (and, for a
 //   frame of several scans, its coefficients read back);
 constexpr unsigned long long kFrameBlockWork = 60;

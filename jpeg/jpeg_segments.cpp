@@ -7,11 +7,11 @@
 #include <cstring>
 #include <vector>
 
-#include "jpeg/exif_reader_reach.h"
+#include "jpeg/exif_soundness.h"
+#include "jpeg/jpeg_markers.h"
 
 namespace {
 
-constexpr int kApp0 = 0xE0, kApp1 = 0xE1, kApp13 = 0xED, kComment = 0xFE;
 // Bytes of marker and length before a segment's data.
 constexpr std::size_t kHeader = 4;
 // The signatures compared before any length is tested.
@@ -43,8 +43,6 @@ bool iptcReadsPastEnd(const unsigned char* data, std::size_t length) {
 }
 
 }  // namespace
-
-bool isReadSegment(int marker) { return (marker >= 0xE0 && marker <= 0xEF) || marker == kComment; }
 
 std::optional<SegmentEdit> SegmentReaders::editFor(int marker, const unsigned char* bytes, std::size_t at,
                                                    std::size_t length) {
@@ -82,15 +80,29 @@ std::optional<SegmentEdit> SegmentReaders::exifEdit(const unsigned char* bytes, 
     const unsigned char* tiff = bytes + at + kBeforeTiff;
     std::size_t size = length - kBeforeTiff;
     if (!isSoundExif(tiff, size)) return cut(at, length);
-    UnprovedParts parts = unprovedParts(tiff, size, previewDepth_);
+    UnprovedParts parts = unprovedParts(tiff, size, previewDepth_, previewFits_);
     if (parts.none()) return std::nullopt;
     std::vector<unsigned char> repaired(tiff, tiff + size);
     unlinkParts(repaired, parts);
     // Taking entries out must leave a block that is itself proved; a
     // tangled one where it does not is cut.
     if (!isSoundExif(repaired.data(), repaired.size()) ||
-        !unprovedParts(repaired.data(), repaired.size(), previewDepth_).none())
+        !unprovedParts(repaired.data(), repaired.size(), previewDepth_, previewFits_).none())
         return cut(at, length);
     repaired.insert(repaired.begin(), bytes + at, bytes + at + kBeforeTiff);
     return SegmentEdit{at, length, std::move(repaired)};
+}
+
+std::vector<unsigned char> withEdits(const unsigned char* bytes, std::size_t size,
+                                     const std::vector<SegmentEdit>& edits) {
+    std::vector<unsigned char> result;
+    result.reserve(size);
+    std::size_t pos = 0;
+    for (const SegmentEdit& edit : edits) {
+        result.insert(result.end(), bytes + pos, bytes + edit.offset);
+        result.insert(result.end(), edit.replacement.begin(), edit.replacement.end());
+        pos = edit.offset + edit.length;
+    }
+    result.insert(result.end(), bytes + pos, bytes + size);
+    return result;
 }

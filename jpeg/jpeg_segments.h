@@ -9,7 +9,7 @@
 //          decodes a JPEG one unchecked, and the copy carries no preview.
 //   APP1   "Exif\0\0" compared, 6 bytes whatever the length, then the
 //          length less 6 taken, which wraps: shorter segments are cut. The
-//          first EXIF block is proved (isSoundExif, exif_reader_reach.h),
+//          first EXIF block is proved (exif_soundness.h, exif_reader_reach.h),
 //          repaired or cut; every later one is cut (the last one read
 //          would become the copy's). XMP tests its own length.
 //   APP2   ICC profile chunks: FreeImage tests 14 bytes first, and the
@@ -23,12 +23,30 @@
 #pragma once
 #include <cstddef>
 #include <optional>
+#include <vector>
 
-#include "jpeg/jpeg_check.h"
+#include "jpeg/exif_reader_reach.h"
+
+// A segment of the file as FreeImage is given it: left out where
+// `replacement` is empty, else replaced by it. `offset` is where the
+// segment's run of fill bytes begins, so that no 0xFF of it is left behind
+// to join the bytes after the edit.
+struct SegmentEdit {
+    std::size_t offset;
+    std::size_t length;
+    std::vector<unsigned char> replacement;
+};
+
+// The bytes with the edits (sorted, not overlapping) applied.
+std::vector<unsigned char> withEdits(const unsigned char* bytes, std::size_t size,
+                                     const std::vector<SegmentEdit>& edits);
 
 class SegmentReaders {
 public:
-    explicit SegmentReaders(int previewDepth) : previewDepth_(previewDepth) {}
+    // `previewFits` judges the JPEG previews EXIF blocks hold, `previewDepth`
+    // counts the previews the bytes read are nested in.
+    SegmentReaders(int previewDepth, PreviewCheck previewFits)
+        : previewDepth_(previewDepth), previewFits_(previewFits) {}
 
     // The edit FreeImage's readers need of the segment of `marker` at
     // `at` in `bytes`, `length` bytes with its marker and length, if any.
@@ -38,9 +56,6 @@ private:
     std::optional<SegmentEdit> exifEdit(const unsigned char* bytes, std::size_t at, std::size_t length);
 
     int previewDepth_;
+    PreviewCheck previewFits_;
     bool sawExif_ = false;
 };
-
-// True for the markers whose segments FreeImage's readers are given:
-// APP0 to APP15 and COM.
-bool isReadSegment(int marker);

@@ -12,7 +12,8 @@ list(REMOVE_ITEM WINDOWS_UNIT_TESTS ${CMAKE_CURRENT_SOURCE_DIR}/unit/convert_ima
   ${CMAKE_CURRENT_SOURCE_DIR}/unit/source_look_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/unit/gif_animation_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/unit/gif_stills_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/unit/gif_bounds_test.cpp)
 # And the kept blocks of FreeImage.dll, through FreeImage's own allocations.
-add_executable(unit_tests ${WINDOWS_UNIT_TESTS} memory/kept_blocks_dll_test.cpp images/exif_description.cpp ${PIXMERE_RES})
+add_executable(unit_tests ${WINDOWS_UNIT_TESTS} memory/kept_blocks_dll_test.cpp images/exif_description.cpp
+  images/crafted_jpegs.cpp ${PIXMERE_RES})
 target_link_libraries(unit_tests PRIVATE pixmere_core gtest_main)
 target_include_directories(unit_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "jpeg/exif_rebuild.h"
-#include "jpeg/jpeg_check.h"
+#include "jpeg/exif_soundness.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // The copy's size from the first four bytes, so that SHORT and LONG

@@ -8,7 +8,7 @@
 #include <memory>
 #include <tuple>
 
-#include "jpeg/jpeg_check.h"
+#include "jpeg/exif_soundness.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "rules/conversion_options.h"
 #include "convert/convert_image.h"
-#include "jpeg/jpeg_check.h"
+#include "jpeg/jpeg_verdict.h"
 #include "images/exif_description.h"
 #include "images/gif_maker.h"
 #include "images/image_check.h"
@@ -59,7 +59,7 @@ DecodedImage expectConverted(const TestFolder& in, const ConversionCase& c, int 
 
 // The bytes FreeImage is given for a file: what the checks leave of it.
 ByteString asFreeImageSeesIt(const ByteString& jpeg) {
-    return withEdits(jpeg.data(), jpeg.size(), checkJpeg(jpeg.data(), jpeg.size()).edits);
+    return withEdits(jpeg.data(), jpeg.size(), checkPhoto(jpeg.data(), jpeg.size()).edits);
 }
 
 }  // namespace

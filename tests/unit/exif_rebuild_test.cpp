@@ -7,7 +7,7 @@
 #include <FreeImage.h>
 
 #include "jpeg/exif_rebuild.h"
-#include "jpeg/jpeg_check.h"
+#include "jpeg/exif_soundness.h"
 #include "images/exif_description.h"
 
 namespace {

@@ -8,8 +8,11 @@
 
 #include "gif/gif_check.h"
 #include "gif/gif_cost.h"
+#include "images/crafted_jpegs.h"
 #include "jpeg/exif_reader_reach.h"
-#include "jpeg/jpeg_check.h"
+#include "jpeg/exif_soundness.h"
+#include "jpeg/jpeg_cost.h"
+#include "jpeg/jpeg_verdict.h"
 
 namespace {
 
@@ -123,20 +126,28 @@ Bytes exifSegment(const Bytes& tiff) {
     return b;
 }
 
-bool decodable(const Bytes& b) { return checkJpeg(b.data(), b.size()).decodable; }
+bool decodable(const Bytes& b) { return checkPhoto(b.data(), b.size()).decodable(); }
+JpegRefusal refusal(const Bytes& b) { return checkPhoto(b.data(), b.size()).refusal; }
 
 }  // namespace
 
 TEST(JpegCheck, FrameHeaderDecidesWhatFreeImageMayDecode) {
-    struct Case { int precision, width, height, components; bool expected; };
+    struct Case { int precision, width, height, components; JpegRefusal expected; };
+    const JpegRefusal ok = JpegRefusal::None, unsafe = JpegRefusal::UnsafeFrame;
     const Case cases[] = {
-        {8, 16, 16, 1, true}, {8, 16, 16, 3, true}, {8, 16, 16, 4, true}, {8, 65535, 4096, 3, true},
-        {8, 16, 16, 2, false}, {8, 16, 16, 9, false}, {12, 16, 16, 3, false}, {8, 0, 16, 3, false},
-        {8, 16, 0, 3, false}, {8, 65535, 65535, 3, false},
+        {8, 16, 16, 1, ok}, {8, 16, 16, 3, ok}, {8, 16, 16, 4, ok}, {8, 65535, 4096, 3, ok},
+        {8, 16, 16, 2, unsafe}, {8, 16, 16, 9, unsafe}, {12, 16, 16, 3, unsafe}, {8, 0, 16, 3, unsafe},
+        {8, 16, 0, 3, unsafe}, {8, 65535, 65535, 3, unsafe},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(decodable(jpeg(c.precision, c.width, c.height, c.components)), c.expected)
+        EXPECT_EQ(refusal(jpeg(c.precision, c.width, c.height, c.components)), c.expected)
             << c.precision << "-bit " << c.width << "x" << c.height << " with " << c.components << " components";
+    // Lossless and hierarchical frames libjpeg refuses itself.
+    for (unsigned char marker : {0xC3, 0xC5, 0xCB, 0xCF}) {
+        Bytes frame = jpeg(8, 16, 16, 3);
+        frame[3] = marker;
+        EXPECT_EQ(refusal(frame), JpegRefusal::UndecodedFrame) << std::hex << int(marker);
+    }
 }
 
 TEST(JpegCheck, BrokenMarkerStructureIsRefused) {
@@ -145,16 +156,16 @@ TEST(JpegCheck, BrokenMarkerStructureIsRefused) {
 
     Bytes notJpeg = good;
     notJpeg[1] = 0xD9;
-    EXPECT_FALSE(decodable(notJpeg));
-    EXPECT_FALSE(decodable(Bytes{}));
-    EXPECT_FALSE(decodable(Bytes{0xFF, 0xD8, 0xFF, 0xD9}));          // ends before any frame
-    EXPECT_FALSE(decodable(Bytes(good.begin(), good.begin() + 12)));  // frame header cut off
+    EXPECT_EQ(refusal(notJpeg), JpegRefusal::NotJpeg);
+    EXPECT_EQ(refusal(Bytes{}), JpegRefusal::NotJpeg);
+    EXPECT_EQ(refusal(Bytes{0xFF, 0xD8, 0xFF, 0xD9}), JpegRefusal::NoScan);                  // ends before any frame
+    EXPECT_EQ(refusal(Bytes(good.begin(), good.begin() + 12)), JpegRefusal::CutBeforeScan);  // frame header cut off
 
     Bytes scanFirst = {0xFF, 0xD8, 0xFF, 0xDA, 0x00, 0x02, 0xFF, 0xD9};
-    EXPECT_FALSE(decodable(scanFirst));
+    EXPECT_EQ(refusal(scanFirst), JpegRefusal::BadScan);
 
     Bytes longSegment = jpeg(8, 16, 16, 3, {0xFF, 0xFE, 0x40, 0x00, 'x'});  // comment claims 16 KB
-    EXPECT_FALSE(decodable(longSegment));
+    EXPECT_EQ(refusal(longSegment), JpegRefusal::CutBeforeScan);
 
     // Stray bytes and a stuffed FF00 between segments are left to the decoder.
     EXPECT_TRUE(decodable(jpeg(8, 16, 16, 3, {0x12, 0xFF, 0x00, 0x34})));
@@ -162,14 +173,14 @@ TEST(JpegCheck, BrokenMarkerStructureIsRefused) {
 
 TEST(JpegCheck, UnsoundExifSegmentsAreNamedExactlyAndCutOut) {
     Bytes soundExif = exifSegment(Tiff().u16(1).entry(0x010F, kAscii, 4, 0x00636261).u32(0).bytes());
-    JpegCheck kept = checkJpeg(jpeg(8, 16, 16, 3, soundExif).data(), jpeg(8, 16, 16, 3, soundExif).size());
-    EXPECT_TRUE(kept.decodable);
+    JpegCheck kept = checkPhoto(jpeg(8, 16, 16, 3, soundExif).data(), jpeg(8, 16, 16, 3, soundExif).size());
+    EXPECT_TRUE(kept.decodable());
     EXPECT_TRUE(kept.edits.empty());
 
     Bytes badExif = exifSegment(Tiff().u16(1).entry(0x010F, kAscii, 10, 100).u32(0).bytes());
     Bytes file = jpeg(8, 16, 16, 3, badExif);
-    JpegCheck check = checkJpeg(file.data(), file.size());
-    ASSERT_TRUE(check.decodable);
+    JpegCheck check = checkPhoto(file.data(), file.size());
+    ASSERT_TRUE(check.decodable());
     ASSERT_EQ(check.edits.size(), 1u);
     EXPECT_EQ(check.edits[0].offset, 2u);
     EXPECT_EQ(check.edits[0].length, badExif.size());
@@ -180,13 +191,13 @@ TEST(JpegCheck, UnsoundExifSegmentsAreNamedExactlyAndCutOut) {
     bothSegments.resize(2 * soundExif.size());
     std::copy(soundExif.begin(), soundExif.end(), bothSegments.begin() + soundExif.size());
     Bytes twice = jpeg(8, 16, 16, 3, bothSegments);
-    JpegCheck second = checkJpeg(twice.data(), twice.size());
+    JpegCheck second = checkPhoto(twice.data(), twice.size());
     ASSERT_EQ(second.edits.size(), 1u);
     EXPECT_EQ(withEdits(twice.data(), twice.size(), second.edits), jpeg(8, 16, 16, 3, soundExif));
 
     // Other APP1 segments (XMP) are not EXIF and stay.
     Bytes xmp = {0xFF, 0xE1, 0x00, 0x09, 'h', 't', 't', 'p', ':', '/', 0};
-    EXPECT_TRUE(checkJpeg(jpeg(8, 16, 16, 3, xmp).data(), jpeg(8, 16, 16, 3, xmp).size()).edits.empty());
+    EXPECT_TRUE(checkPhoto(jpeg(8, 16, 16, 3, xmp).data(), jpeg(8, 16, 16, 3, xmp).size()).edits.empty());
 }
 
 namespace {
@@ -261,8 +272,8 @@ TEST(JpegCheck, TheWholeFileIsWalkedAsLibjpegWalksIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        JpegCheck check = checkJpeg(c.file.data(), c.file.size());
-        ASSERT_TRUE(check.decodable);
+        JpegCheck check = checkPhoto(c.file.data(), c.file.size());
+        ASSERT_TRUE(check.decodable());
         ASSERT_EQ(check.edits.size(), 1u);
         EXPECT_EQ(check.edits[0].offset, c.cutAt);
         EXPECT_EQ(check.edits[0].length, shortApp1.size());
@@ -272,20 +283,20 @@ TEST(JpegCheck, TheWholeFileIsWalkedAsLibjpegWalksIt) {
     // of image is judged.
     Bytes afterEnd = jpeg(8, 16, 16, 3);
     afterEnd.insert(afterEnd.end(), shortApp1.begin(), shortApp1.end());
-    EXPECT_TRUE(checkJpeg(afterEnd.data(), afterEnd.size()).edits.empty());
+    EXPECT_TRUE(checkPhoto(afterEnd.data(), afterEnd.size()).edits.empty());
     // A segment cut off by the file's end after the scan goes, to the end.
     Bytes cutOff = jpeg(8, 16, 16, 3);
     cutOff.resize(cutOff.size() - 2);
     cutOff.insert(cutOff.end(), {0xFF, 0xE1, 0x01, 0x00, 'E', 'x'});
-    JpegCheck truncated = checkJpeg(cutOff.data(), cutOff.size());
-    ASSERT_TRUE(truncated.decodable);
+    JpegCheck truncated = checkPhoto(cutOff.data(), cutOff.size());
+    ASSERT_TRUE(truncated.decodable());
     ASSERT_EQ(truncated.edits.size(), 1u);
     EXPECT_EQ(truncated.edits[0].offset + truncated.edits[0].length, cutOff.size());
     // What libjpeg refuses after the scan, it refuses: a second frame, a
     // second start of image.
     const Bytes frame = jpeg(8, 16, 16, 3);
-    EXPECT_FALSE(decodable(withTail(Bytes(frame.begin() + 2, frame.begin() + 21))));
-    EXPECT_FALSE(decodable(withTail({0xFF, 0xD8})));
+    EXPECT_EQ(refusal(withTail(Bytes(frame.begin() + 2, frame.begin() + 21))), JpegRefusal::SecondFrame);
+    EXPECT_EQ(refusal(withTail({0xFF, 0xD8})), JpegRefusal::SecondStartOfImage);
 }
 
 TEST(JpegCheck, SegmentsFreeImageReadsPastAreCutOrMended) {
@@ -311,8 +322,8 @@ TEST(JpegCheck, SegmentsFreeImageReadsPastAreCutOrMended) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Bytes file = jpeg(8, 16, 16, 3, c.segment);
-        JpegCheck check = checkJpeg(file.data(), file.size());
-        ASSERT_TRUE(check.decodable);
+        JpegCheck check = checkPhoto(file.data(), file.size());
+        ASSERT_TRUE(check.decodable());
         ASSERT_EQ(check.edits.size(), c.edit == Case::Kept ? 0u : 1u);
         if (c.edit == Case::Kept) continue;
         EXPECT_EQ(check.edits[0].offset, 2u);
@@ -332,6 +343,7 @@ TEST(JpegCheck, SegmentsFreeImageReadsPastAreCutOrMended) {
 
 TEST(ExifReach, WhatFreeImageWouldReadOutsideTheBlockIsNamedAndUnlinked) {
     const Bytes thumbnail = jpeg(8, 8, 8, 3), fiveComponents = jpeg(8, 8, 8, 5);
+    const Bytes arithmeticPreview = emptyScans(0xCA, 2048, 2048, 1200), huffmanPreview = emptyScans(0xC2, 2048, 2048, 1200);
     const Bytes fujifilm = text("FUJIFILM", 8);
     struct Case {
         const char* what;
@@ -345,6 +357,12 @@ TEST(ExifReach, WhatFreeImageWouldReadOutsideTheBlockIsNamedAndUnlinked) {
         {"thumbnail a JPEG FreeImage may decode", blockWithPreview(44, thumbnail.size(), thumbnail), false, false},
         {"thumbnail a JPEG of 5 components", blockWithPreview(44, fiveComponents.size(), fiveComponents), true, false},
         {"IFD1 on the block's last byte", Tiff().u16(0).u32(17).raw({0, 0, 0, 0}).bytes(), true, false},
+        // The preview's time counts against its tenth too: 1,200 refinement
+        // scans over 2048 x 2048 are cheap coded by Huffman, not arithmetic.
+        {"thumbnail arithmetic-coded, past a tenth of the bounds",
+         blockWithPreview(44, arithmeticPreview.size(), arithmeticPreview), true, false},
+        {"thumbnail Huffman-coded, the same scans", blockWithPreview(44, huffmanPreview.size(), huffmanPreview), false,
+         false},
         {"Fujifilm MakerNote, its IFD inside",
          blockWithMakerNote("Fujifilm", joined({fujifilm, littleEndian({{12, 4}, {0, 2}, {0, 4}, {0, 4}})})), false,
          false},
@@ -363,26 +381,116 @@ TEST(ExifReach, WhatFreeImageWouldReadOutsideTheBlockIsNamedAndUnlinked) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(isSoundExif(c.block.data(), c.block.size()));
-        UnprovedParts parts = unprovedParts(c.block.data(), c.block.size(), 0);
+        UnprovedParts parts = unprovedParts(c.block.data(), c.block.size(), 0, previewFits);
         EXPECT_EQ(parts.preview, c.preview);
         EXPECT_EQ(parts.makerNotes.size(), c.makerNote ? 1u : 0u);
         // In a file, such a block is kept with those parts unlinked: the
         // same length, sound, nothing left unproved, the Exif IFD still there.
         Bytes file = jpeg(8, 16, 16, 3, exifSegment(c.block));
-        JpegCheck check = checkJpeg(file.data(), file.size());
+        JpegCheck check = checkPhoto(file.data(), file.size());
         ASSERT_EQ(check.edits.size(), parts.none() ? 0u : 1u);
         if (parts.none()) continue;
         const Bytes& replaced = check.edits[0].replacement;
         ASSERT_EQ(replaced.size(), check.edits[0].length);
         Bytes repaired(replaced.begin() + 10, replaced.end());
         EXPECT_TRUE(isSoundExif(repaired.data(), repaired.size()));
-        EXPECT_TRUE(unprovedParts(repaired.data(), repaired.size(), 0).none());
+        EXPECT_TRUE(unprovedParts(repaired.data(), repaired.size(), 0, previewFits).none());
         if (c.makerNote) {
             EXPECT_EQ(repaired[48], 0) << "the Exif IFD keeps no entry";
         }
         if (c.preview) {
             EXPECT_EQ(repaired[10] | repaired[11] << 8 | repaired[12] << 16, 0) << "IFD0's next link";
         }
+    }
+}
+
+namespace {
+
+// `tail` before the end of image of a small baseline JPEG: after its one
+// scan's data.
+Bytes beforeTheEnd(const Bytes& tail) {
+    Bytes file = jpeg(8, 16, 16, 3);
+    file.insert(file.end() - 2, tail.begin(), tail.end());
+    return file;
+}
+
+}  // namespace
+
+TEST(JpegCheck, ACutTakesItsFillRunAndLeavesNothingToJoin) {
+    const Bytes soundExif = exifSegment(Tiff().u16(0).u32(0).bytes());
+    struct Kind {
+        const char* what;
+        Bytes before, cut;  // the cut segment, and what must stand before it
+    };
+    const Kind kinds[] = {
+        {"APP1 shorter than EXIF's signature", {}, {0xFF, 0xE1, 0x00, 0x02}},
+        {"APP0 shorter than JFIF's", {}, {0xFF, 0xE0, 0x00, 0x04, 'J', 'F'}},
+        {"JFXX thumbnail", {}, joined({{0xFF, 0xE0, 0x00, 0x08}, text("JFXX", 5), {0x10}})},
+        {"second EXIF block", soundExif, soundExif},
+    };
+    struct Place {
+        const char* what;
+        Bytes (*file)(const Bytes& inserted);
+    };
+    const Place places[] = {
+        {"before the frame", [](const Bytes& inserted) { return jpeg(8, 16, 16, 3, inserted); }},
+        {"after the scan's data", [](const Bytes& inserted) { return beforeTheEnd(inserted); }},
+        {"right after a restart marker",
+         [](const Bytes& inserted) { return beforeTheEnd(joined({{0xFF, 0xD3}, inserted, {7}})); }},
+        {"between two scans",
+         [](const Bytes& inserted) {
+             return beforeTheEnd(joined({inserted, {0xFF, 0xDA, 0x00, 0x08, 0x01, 0x02, 0x00, 0x00, 0x3F, 0x00, 9}}));
+         }},
+    };
+    for (const Kind& kind : kinds)
+        for (const Place& place : places) {
+            SCOPED_TRACE(std::string(kind.what) + ", " + place.what);
+            Bytes file = place.file(joined({kind.before, fillRunBefore(kind.cut)}));
+            JpegCheck check = checkPhoto(file.data(), file.size());
+            ASSERT_EQ(check.refusal, JpegRefusal::None);
+            ASSERT_EQ(check.edits.size(), 1u);
+            // The whole run goes with the segment: libjpeg skips the tail
+            // after it as junk, as it did in the file.
+            EXPECT_EQ(check.editedBytes, place.file(joined({kind.before, hiddenExifTail()})));
+        }
+}
+
+TEST(JpegCheck, EditedBytesMustWalkAsTheFileDid) {
+    const Bytes file = jpeg(8, 16, 16, 3, fillRunBefore({0xFF, 0xE1, 0x00, 0x02}));
+    JpegCheck first = walkJpeg(file.data(), file.size(), 0, previewFits);
+    ASSERT_EQ(first.edits.size(), 1u);
+    EXPECT_EQ(walkEdited(file.data(), file.size(), first, 0, previewFits).refusal, JpegRefusal::None);
+    // The cut as it stood before, from the marker's own 0xFF: the fill byte
+    // left behind makes an EXIF segment of the tail, which no walk of the
+    // file examined.
+    JpegCheck leftBehind = first;
+    leftBehind.edits[0].offset += 1;
+    leftBehind.edits[0].length -= 1;
+    EXPECT_EQ(walkEdited(file.data(), file.size(), leftBehind, 0, previewFits).refusal, JpegRefusal::EditsJoinBytes);
+}
+
+TEST(JpegCost, EachCodingProcessIsChargedAtItsOwnRate) {
+    // Scans with no data over a grey 16384 x 16384 frame: libjpeg's
+    // arithmetic decoder runs every refinement scan's loop over all 63
+    // coefficients of every block all the same, its Huffman decoder stops.
+    struct Case {
+        const char* what;
+        Bytes file;
+        bool acceptable;
+    };
+    const Case cases[] = {
+        {"arithmetic, 400 refinement scans", emptyScans(0xCA, 16384, 16384, 400), false},
+        {"Huffman, the same scans", emptyScans(0xC2, 16384, 16384, 400), true},
+        {"arithmetic, 120 refinement scans", emptyScans(0xCA, 16384, 16384, 120), true},
+        {"arithmetic, 120 refinement scans, a restart every block", emptyScans(0xCA, 16384, 16384, 120, 1), false},
+        {"Huffman, 400 scans, a restart every block", emptyScans(0xC2, 16384, 16384, 400, 1), false},
+        {"arithmetic, 120 refinement scans, a restart every row", emptyScans(0xCA, 16384, 16384, 120, 2048), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        JpegCheck check = checkPhoto(c.file.data(), c.file.size());
+        ASSERT_TRUE(check.decodable());
+        EXPECT_EQ(jpegCost(check, 8, 320, 320).acceptable(), c.acceptable);
     }
 }
 
