@@ -15,11 +15,10 @@
 #include "platform/memory_reuse.h"
 #include "rules/naming.h"
 #include "files/run_output_folders.h"
-#include "rules/text_rules.h"
 
 namespace {
 
-ImageConverter batchConverter = convertImage;
+ImageConverter batchConverter = convertImageTellingWhy;
 
 // Identities of every entry of the source folder: nothing there is ever
 // written over, whatever letter case, drive letter or link the destination
@@ -49,15 +48,8 @@ private:
 
 }  // namespace
 
-void setBatchImageConverter(ImageConverter converter) { batchConverter = converter ? converter : convertImage; }
-
-std::string countMessage(const BatchOutcome& outcome) {
-    std::string text = decimalText(outcome.processed) + " image(s) processed.";
-    if (outcome.notConverted > 0)
-        text += "\r\n" + decimalText(outcome.notConverted) + " file(s) could not be converted.";
-    if (outcome.listingCutShort)
-        text += "\r\nThe source folder could not be read to its end: some of its files were not converted.";
-    return text;
+void setBatchImageConverter(ImageConverter converter) {
+    batchConverter = converter ? converter : convertImageTellingWhy;
 }
 
 BatchOutcome convertFolder(const ConversionOptions& run, const ProgressCallback& progress) {
@@ -95,8 +87,11 @@ BatchOutcome convertFolder(const ConversionOptions& run, const ProgressCallback&
             std::optional<FileIdentity> existing = identifyFile(target);
             refused = existing && untouchable.contains(*existing);
         }
-        if (refused || !batchConverter(run.height, run.width, sourcePath, destinationPath)) {
+        ConversionOutcome converted = refused ? ConversionOutcome::WouldReplaceSource
+                                              : batchConverter(run.height, run.width, sourcePath, destinationPath);
+        if (converted != ConversionOutcome::Written) {
             ++outcome.notConverted;
+            ++outcome.notConvertedBecause[static_cast<int>(converted)];
             continue;
         }
         written.insert(key);

@@ -2,14 +2,19 @@
 // converted into the destination. Plain C++: no window; the caller shows the
 // progress and the outcome.
 #pragma once
+#include <array>
 #include <functional>
 #include <string>
 
+#include "image_common/conversion_outcome.h"
 #include "rules/conversion_options.h"
 
 struct BatchOutcome {
     int processed = 0;
     int notConverted = 0;
+    // The files not converted, by cause (indexed by ConversionOutcome; the
+    // Written entry stays 0). They sum to notConverted.
+    std::array<int, kConversionOutcomes> notConvertedBecause{};
     // The system ended the source folder's listing with an error part-way:
     // files after that point were never seen, so the counts are not the
     // whole folder's.
@@ -26,13 +31,8 @@ using ProgressCallback = std::function<void(const std::string& mark)>;
 // run. Resets processedCount; returns what was written and what was not.
 BatchOutcome convertFolder(const ConversionOptions& run, const ProgressCallback& progress);
 
-// The conversion the batch run calls per image; convertImage unless a test
-// puts an observer in front of it.
-using ImageConverter = bool (*)(int height, int width, const std::string& sourcePath,
-                                const std::string& destinationPath);
+// The conversion the batch run calls per image; convertImageTellingWhy
+// unless a test puts an observer in front of it.
+using ImageConverter = ConversionOutcome (*)(int height, int width, const std::string& sourcePath,
+                                             const std::string& destinationPath);
 void setBatchImageConverter(ImageConverter converter);
-
-// "N image(s) processed." and, when some failed, a line
-// "M file(s) could not be converted."; when the listing was cut short, a
-// last line that says so.
-std::string countMessage(const BatchOutcome& outcome);

@@ -18,6 +18,7 @@
 #include "image_common/bitmap.h"
 #include "image_common/save_output.h"
 #include "image_common/source_look.h"
+#include "files/whole_file.h"
 #include "jpeg/convert_jpeg.h"
 #include "platform/library_path.h"
 #include "rules/conversion_options.h"
@@ -28,6 +29,9 @@ namespace {
 // Paths longer than this were cut by the original fixed buffer, which made
 // them name another file; such files are refused instead.
 constexpr std::size_t kMaxPathBytes = 1023;
+
+// The largest source read: a conversion holds at most 1 GiB.
+constexpr long kMaxSourceBytes = 1l << 30;
 
 struct FileCloser {
     void operator()(FILE* file) const { std::fclose(file); }
@@ -48,13 +52,19 @@ bool readFile(FILE* file, std::vector<unsigned char>& bytes) {
         size = std::ftell(file);
         if (std::fseek(file, 0, SEEK_SET) != 0) return false;
     }
+    // More than a conversion may hold is no source to read whole; and a
+    // folder that took a listed file's name (the C library opens one, and
+    // Linux gives it the largest size there is) is none at all.
+    if (size > kMaxSourceBytes) return false;
     if (size > 0) {
         bytes.resize(static_cast<std::size_t>(size));
         bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
     }
     unsigned char buffer[1 << 16];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
         bytes.insert(bytes.end(), buffer, buffer + got);
+        if (bytes.size() > static_cast<std::size_t>(kMaxSourceBytes)) return false;
+    }
     return !std::ferror(file);
 }
 
@@ -85,39 +95,49 @@ private:
 // A photo's GIF is made as a still GIF is: the picture as the photo is
 // shown (sRGB, upright) on the GIF road's colours and writer, one frame and
 // no loop block, with the photo's comments.
-bool convertPhoto(const std::vector<unsigned char>& bytes, const FinalDestination& destination,
-                  const ConversionOptions& options, int width, int height) {
+ConversionOutcome convertPhoto(const std::vector<unsigned char>& bytes, const FinalDestination& destination,
+                               const ConversionOptions& options, int width, int height) {
+    ConversionOutcome refusal;
     std::optional<DecodedPhoto> photo = decodePhotoForCopy(bytes.data(), bytes.size(), destination.kind,
-                                                           options.keepAspectRatio != 0, width, height);
-    if (!photo) return false;
-    if (destination.kind != ImageKind::Gif) return saveJpegCopy(*photo, destination.path, options.qualityLevel);
+                                                           options.keepAspectRatio != 0, width, height, refusal);
+    if (!photo) return refusal;
+    if (destination.kind != ImageKind::Gif)
+        return writtenOr(saveJpegCopy(*photo, destination.path, options.qualityLevel));
     Bitmap shown = shownAsSource(photo->loaded.get(), photo->rescaled.get());
+    if (!shown) return ConversionOutcome::TooLarge;  // FreeImage out of memory
     std::vector<unsigned char> encoded =
         encodeStillGif(canvasOf(shown.get()), 0, std::nullopt, commentsOf(photo->loaded.get()));
-    return writeEncoded(encoded.data(), encoded.size(), destination.path);
+    return writtenOr(writeEncoded(encoded.data(), encoded.size(), destination.path));
 }
 
 }  // namespace
 
-bool convertImage(int height, int width, const std::string& sourcePath,
-                  const std::string& destinationPath) {
+ConversionOutcome convertImageTellingWhy(int height, int width, const std::string& sourcePath,
+                                         const std::string& destinationPath) {
     const ConversionOptions& options = conversionOptions;
     FinalDestination destination =
         finalDestination(destinationPath, options.outputFormat, options.underscoreWhitespace != 0);
-    if (sourcePath.size() > kMaxPathBytes || destination.path.size() > kMaxPathBytes) return false;
+    if (sourcePath.size() > kMaxPathBytes) return ConversionOutcome::SourceUnreadable;
+    if (destination.path.size() > kMaxPathBytes) return ConversionOutcome::NotWritten;
     ReadBuffer buffer;
     std::vector<unsigned char>& bytes = buffer.bytes();
     {
         // Both roads work from this one read; the source is not held open
         // while it converts.
         File file(openForReading(sourcePath));
-        if (!file || !readFile(file.get(), bytes)) return false;
+        if (!file || !readFile(file.get(), bytes)) return ConversionOutcome::SourceUnreadable;
     }
-    bool written = imageKindOf(sourcePath) == ImageKind::Gif
-                       ? convertGif(bytes.data(), bytes.size(), destination, options.keepAspectRatio != 0, width,
-                                    height, options.qualityLevel)
-                       : convertPhoto(bytes, destination, options, width, height);
-    if (!written) return false;
-    ++processedCount;
-    return true;
+    ConversionOutcome outcome = imageKindOf(sourcePath) == ImageKind::Gif
+                                    ? convertGif(bytes.data(), bytes.size(), destination, options.keepAspectRatio != 0,
+                                                 width, height, options.qualityLevel)
+                                    : convertPhoto(bytes, destination, options, width, height);
+    // An earlier copy the write left alone because it is read-only.
+    if (outcome == ConversionOutcome::NotWritten && isReadOnlyFile(destination.path))
+        return ConversionOutcome::OutputReadOnly;
+    if (outcome == ConversionOutcome::Written) ++processedCount;
+    return outcome;
+}
+
+bool convertImage(int height, int width, const std::string& sourcePath, const std::string& destinationPath) {
+    return convertImageTellingWhy(height, width, sourcePath, destinationPath) == ConversionOutcome::Written;
 }

@@ -101,6 +101,14 @@ bool writeWholeFile(const std::string& targetPath, const unsigned char* bytes, s
     return writeThroughWin32(targetPath, temporaryName, bytes, size);
 }
 
+bool isReadOnlyFile(const std::string& path) {
+    std::vector<WCHAR> wide = widePath(path);
+    if (wide.empty()) return false;
+    DWORD attributes = GetFileAttributesW(wide.data());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+           (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
 void setBeforeMoveIntoPlace(void (*hook)(const std::string& temporaryPath, const std::string& targetPath)) {
     beforeMoveIntoPlace = hook;
 }

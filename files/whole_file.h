@@ -13,6 +13,10 @@
 // holds for a moment is waited for (retryWhileBusy).
 bool writeWholeFile(const std::string& targetPath, const unsigned char* bytes, std::size_t size);
 
+// True when the file at the path (a Windows path) is read-only: a copy the
+// write leaves as it is.
+bool isReadOnlyFile(const std::string& path);
+
 // Tests only: runs between closing the temporary and moving it into place,
 // with both Windows paths, so a test can hold either file as another program
 // would. Null for none.

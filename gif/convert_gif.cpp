@@ -54,30 +54,31 @@ std::vector<unsigned char> smallestStill(const Canvas& source, const Canvas& res
 // A picture with no transparent pixel is resized as every still picture
 // is; a JPEG of it is saved as photos are, a GIF on this road's own
 // colours and writer, with the source's delay and loop block if it has them.
-bool saveOpaque(const Canvas& canvas, const GifStructure& gif, std::size_t sourceBytes,
-                const FinalDestination& destination, const TargetSize& size, int qualityLevel) {
+ConversionOutcome saveOpaque(const Canvas& canvas, const GifStructure& gif, std::size_t sourceBytes,
+                             const FinalDestination& destination, const TargetSize& size, int qualityLevel) {
     Bitmap picture = opaqueBitmap(canvas);
     Bitmap rescaled(picture ? FreeImage_Rescale(picture.get(), size.width, size.height, FILTER_BILINEAR) : nullptr);
-    if (!rescaled) return false;
-    if (destination.kind != ImageKind::Gif) return saveJpeg(picture.get(), rescaled.get(), destination.path, qualityLevel);
+    if (!rescaled) return ConversionOutcome::TooLarge;  // FreeImage out of memory
+    if (destination.kind != ImageKind::Gif)
+        return writtenOr(saveJpeg(picture.get(), rescaled.get(), destination.path, qualityLevel));
     Canvas resized = canvasOf(rescaled.get());
     std::vector<unsigned char> encoded = smallestStill(canvas, resized, gif, sourceBytes);
-    return writeEncoded(encoded.data(), encoded.size(), destination.path);
+    return writtenOr(writeEncoded(encoded.data(), encoded.size(), destination.path));
 }
 
 }  // namespace
 
-bool convertGif(const unsigned char* bytes, std::size_t size, const FinalDestination& destination, bool keepAspectRatio,
-                int width, int height, int qualityLevel) {
+ConversionOutcome convertGif(const unsigned char* bytes, std::size_t size, const FinalDestination& destination,
+                             bool keepAspectRatio, int width, int height, int qualityLevel) {
     std::optional<GifStructure> gif = readGifStructure(bytes, size);
-    if (!gif) return false;
+    if (!gif) return declaresTooLargeScreen(bytes, size) ? ConversionOutcome::TooLarge : ConversionOutcome::NotAnImage;
     std::optional<TargetSize> target = targetSize(keepAspectRatio, width, height, gif->canvasWidth, gif->canvasHeight);
-    if (!target || !isEncodableSize(*target)) return false;
+    if (!target || !isEncodableSize(*target)) return ConversionOutcome::TooLarge;
     unsigned targetWidth = static_cast<unsigned>(target->width), targetHeight = static_cast<unsigned>(target->height);
     bool toGif = destination.kind == ImageKind::Gif;
     // A JPEG shows the first frame as it plays; a GIF holds them all.
     std::size_t frames = toGif ? gif->frames.size() : 1;
-    if (!gifCost(*gif, frames, targetWidth, targetHeight, toGif).acceptable()) return false;
+    if (!gifCost(*gif, frames, targetWidth, targetHeight, toGif).acceptable()) return ConversionOutcome::TooLarge;
 
     GifEncoder encoder(targetWidth, targetHeight, gif->loopCount);
     bool added = true;
@@ -98,17 +99,19 @@ bool convertGif(const unsigned char* bytes, std::size_t size, const FinalDestina
                 first = shown;
                 return false;
             }))
-            return false;
+            return ConversionOutcome::NotAnImage;
         if (!first.hasTransparency()) return saveOpaque(first, *gif, size, destination, *target, qualityLevel);
         if (!toGif) {
             Bitmap white = resizedOverWhite(first, targetWidth, targetHeight);
-            return white && saveJpeg(white.get(), white.get(), destination.path, qualityLevel);
+            if (!white) return ConversionOutcome::TooLarge;  // FreeImage out of memory
+            return writtenOr(saveJpeg(white.get(), white.get(), destination.path, qualityLevel));
         }
         addFrame(0, first, CanvasArea{0, 0, first.width, first.height});
     } else if (!playGif(bytes, *gif, frames, addFrame)) {
-        return false;
+        // A frame the encoder could not take ends the play as well.
+        return added ? ConversionOutcome::NotAnImage : ConversionOutcome::TooLarge;
     }
-    if (!added) return false;
+    if (!added) return ConversionOutcome::TooLarge;
     std::vector<unsigned char> encoded = encoder.finish();
-    return writeEncoded(encoded.data(), encoded.size(), destination.path);
+    return writtenOr(writeEncoded(encoded.data(), encoded.size(), destination.path));
 }

@@ -114,3 +114,9 @@ std::optional<GifStructure> readGifStructure(const unsigned char* bytes, std::si
     if (static_cast<unsigned long long>(gif.canvasWidth) * gif.canvasHeight > kMaxGifCanvasPixels) return {};
     return gif;
 }
+
+bool declaresTooLargeScreen(const unsigned char* bytes, std::size_t size) {
+    if (size < 10 || std::memcmp(bytes, "GIF", 3) != 0) return false;
+    unsigned long long width = bytes[6] | bytes[7] << 8, height = bytes[8] | bytes[9] << 8;
+    return width * height > kMaxGifCanvasPixels;
+}

@@ -44,3 +44,7 @@ struct GifStructure {
 // safely: no signature, no whole frame, no frame with pixels, a frame
 // or a canvas beyond kMaxGifCanvasPixels.
 std::optional<GifStructure> readGifStructure(const unsigned char* bytes, std::size_t size);
+
+// True when the file's logical screen alone is beyond kMaxGifCanvasPixels:
+// a picture too large to convert, not a damaged one.
+bool declaresTooLargeScreen(const unsigned char* bytes, std::size_t size);

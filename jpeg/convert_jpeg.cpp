@@ -13,7 +13,10 @@
 #include <utility>
 
 #include "image_common/save_output.h"
+#include "image_common/source_look.h"
+#include "jpeg/exif_orientation.h"
 #include "jpeg/jpeg_cost.h"
+#include "jpeg/jpeg_markers.h"
 #include "jpeg/jpeg_scale.h"
 #include "jpeg/jpeg_verdict.h"
 #include "jpeg/photo_description.h"
@@ -101,21 +104,65 @@ std::vector<std::string> commentsOf(FIBITMAP* loaded) {
     return comments;
 }
 
-// The output's size comes from the frame, as a whole decode gives it; the
-// decode itself keeps only what that size needs (jpeg_scale.h), and what it
-// will cost is known before it starts (jpeg_cost.h).
+namespace {
+
+// The orientation the decoded bytes' EXIF block gives, before FreeImage
+// reads it: the first APP1 that is EXIF (any later one was cut).
+int storedOrientation(const unsigned char* bytes, const JpegCheck& check) {
+    const unsigned char* decoded = check.edits.empty() ? bytes : check.editedBytes.data();
+    static const unsigned char kSignature[6] = {'E', 'x', 'i', 'f', 0, 0};
+    for (const WalkedSegment& s : check.segments) {
+        if (s.marker != kApp1 || s.length < 4 + sizeof kSignature) continue;
+        const unsigned char* data = decoded + s.offset + 4;
+        if (std::memcmp(data, kSignature, sizeof kSignature) != 0) continue;
+        return exifOrientationIn(data + sizeof kSignature, s.length - 4 - sizeof kSignature);
+    }
+    return 1;
+}
+
+// The copy's size in the stored frame's terms: the width and height typed
+// are those of the picture as shown, turned a quarter for orientations 5
+// to 8, and the copy keeps the stored frame's way round (a JPEG carries the
+// tag for viewers; a GIF is turned upright afterwards).
+std::optional<TargetSize> storedTarget(bool keepAspectRatio, int width, int height, const JpegCheck& check,
+                                       bool turned) {
+    std::optional<TargetSize> shown =
+        turned ? targetSize(keepAspectRatio, width, height, check.frameHeight, check.frameWidth)
+               : targetSize(keepAspectRatio, width, height, check.frameWidth, check.frameHeight);
+    if (shown && turned) std::swap(shown->width, shown->height);
+    return shown;
+}
+
+}  // namespace
+
+// The output's size comes from the frame, as a whole decode gives it, and
+// the orientation; the decode itself keeps only what that size needs
+// (jpeg_scale.h), and what it will cost is known before it starts
+// (jpeg_cost.h).
 std::optional<DecodedPhoto> decodePhotoForCopy(const unsigned char* bytes, std::size_t size, ImageKind kind,
-                                               bool keepAspectRatio, int width, int height) {
+                                               bool keepAspectRatio, int width, int height,
+                                               ConversionOutcome& refusal) {
     JpegCheck check = checkPhoto(bytes, size);
+    refusal = check.refusal == JpegRefusal::FrameTooLarge ? ConversionOutcome::TooLarge : ConversionOutcome::NotAnImage;
     if (!check.decodable()) return std::nullopt;
-    std::optional<TargetSize> target = targetSize(keepAspectRatio, width, height, check.frameWidth, check.frameHeight);
+    bool turned = isShownTurned(storedOrientation(bytes, check));
+    std::optional<TargetSize> target = storedTarget(keepAspectRatio, width, height, check, turned);
+    refusal = ConversionOutcome::TooLarge;
     if (!target || !isEncodableSize(*target)) return std::nullopt;
     unsigned reduction = decodeReduction(check.frameWidth, check.frameHeight, target->width, target->height);
     if (!jpegCost(check, reduction, target->width, target->height, kind).acceptable()) return std::nullopt;
     Bitmap loaded = loadJpeg(bytes, size, check, jpegLoadFlags(check.frameWidth, check.frameHeight, reduction));
+    refusal = ConversionOutcome::NotAnImage;
     if (FreeImage_GetWidth(loaded.get()) == 0 || FreeImage_GetHeight(loaded.get()) == 0) return std::nullopt;
     forgetOriginalSize(loaded.get());
+    // FreeImage's reading of the orientation is the one the copy follows.
+    if (isShownTurned(exifOrientation(loaded.get())) != turned) {
+        target = storedTarget(keepAspectRatio, width, height, check, !turned);
+        refusal = ConversionOutcome::TooLarge;
+        if (!target || !isEncodableSize(*target)) return std::nullopt;
+    }
     Bitmap rescaled(FreeImage_Rescale(loaded.get(), target->width, target->height, FILTER_BILINEAR));
+    refusal = ConversionOutcome::TooLarge;  // FreeImage out of memory
     if (!rescaled) return std::nullopt;
     return DecodedPhoto{std::move(loaded), std::move(rescaled)};
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "image_common/bitmap.h"
+#include "image_common/conversion_outcome.h"
 #include "rules/naming.h"
 
 // The frame as decoded (what the copy's look and comments come from) and the
@@ -19,10 +20,13 @@ struct DecodedPhoto {
 };
 
 // The photo decoded for a copy of `kind` at the size the options and the
-// boxes give; nothing when the check, the size or the bounds refuse it, or
-// FreeImage fails.
+// boxes give, the picture as shown (a photo stored turned, orientations 5
+// to 8, is rescaled to the typed size turned); nothing when the check, the
+// size or the bounds refuse it, or FreeImage fails, and `refusal` says
+// which.
 std::optional<DecodedPhoto> decodePhotoForCopy(const unsigned char* bytes, std::size_t size, ImageKind kind,
-                                               bool keepAspectRatio, int width, int height);
+                                               bool keepAspectRatio, int width, int height,
+                                               ConversionOutcome& refusal);
 
 // The copy written to `path` as a JPEG at the quality level, carrying the
 // photo's description, profile and orientation; false when nothing was written.

@@ -11,21 +11,22 @@
 
 namespace {
 
-bool acceptableFrame(const unsigned char* segment, std::size_t length) {
-    if (length < 8) return false;
+JpegRefusal frameRefusal(const unsigned char* segment, std::size_t length) {
+    if (length < 8) return JpegRefusal::UnsafeFrame;
     int precision = segment[2];
     std::uint32_t height = (segment[3] << 8) | segment[4];
     std::uint32_t width = (segment[5] << 8) | segment[6];
     int components = segment[7];
-    if (precision != 8 || (components != 1 && components != 3 && components != 4)) return false;
-    if (length != 8u + 3u * components) return false;
-    if (width == 0 || height == 0 || std::uint64_t(width) * height > kMaxJpegPixels) return false;
+    if (precision != 8 || (components != 1 && components != 3 && components != 4)) return JpegRefusal::UnsafeFrame;
+    if (length != 8u + 3u * components) return JpegRefusal::UnsafeFrame;
+    if (width == 0 || height == 0) return JpegRefusal::UnsafeFrame;
     for (int c = 0; c < components; ++c) {
         int sampling = segment[8 + 3 * c + 1];
         int horizontal = sampling >> 4, vertical = sampling & 15;
-        if (horizontal < 1 || horizontal > 4 || vertical < 1 || vertical > 4) return false;
+        if (horizontal < 1 || horizontal > 4 || vertical < 1 || vertical > 4) return JpegRefusal::UnsafeFrame;
     }
-    return true;
+    if (std::uint64_t(width) * height > kMaxJpegPixels) return JpegRefusal::FrameTooLarge;
+    return JpegRefusal::None;
 }
 
 std::uint64_t ceilDiv(std::uint64_t a, std::uint64_t b) { return (a + b - 1) / b; }
@@ -159,7 +160,7 @@ JpegCheck walkJpeg(const unsigned char* bytes, std::size_t size, int previewDept
         if (isStartOfFrame(marker)) {
             if (sawFrame) return refused(JpegRefusal::SecondFrame);
             if (!isDecodedFrame(marker)) return refused(JpegRefusal::UndecodedFrame);
-            if (!acceptableFrame(segment, length)) return refused(JpegRefusal::UnsafeFrame);
+            if (JpegRefusal why = frameRefusal(segment, length); why != JpegRefusal::None) return refused(why);
             check.frameHeight = (segment[3] << 8) | segment[4];
             check.frameWidth = (segment[5] << 8) | segment[6];
             for (int c = 0; c < segment[7]; ++c)

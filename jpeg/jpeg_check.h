@@ -27,7 +27,8 @@ enum class JpegRefusal {
     NotJpeg,             // no start of image
     SecondStartOfImage,  // fatal to libjpeg
     UndecodedFrame,      // lossless or hierarchical: libjpeg refuses them
-    UnsafeFrame,         // other than 8 bits, 1, 3 or 4 components, a zero or absurd size or sampling
+    UnsafeFrame,         // other than 8 bits, 1, 3 or 4 components, a zero size, an absurd sampling
+    FrameTooLarge,       // past kMaxJpegPixels
     SecondFrame,
     BadScan,             // a scan before the frame, or a header libjpeg refuses
     CutBeforeScan,       // the file ends inside a segment before the first scan

@@ -5,22 +5,38 @@
 
 #include <commctrl.h>
 
+#include <vector>
+
 #include "batch/batch_run.h"
 #include "rules/conversion_options.h"
 #include "rules/text_rules.h"
+#include "rules/wide_path.h"
 #include "ui/control_access.h"
 #include "resources/control_ids.h"
 #include "ui/drop_gate.h"
 #include "ui/message_box.h"
+#include "ui/window_texts.h"
 
 namespace {
-
-const char kSizeWarning[] = "Image dimensions are incorrect!\r\nPlease correct height and/or width.";
-const char kFolderWarning[] = "Please choose a source and a destination folder.";
 
 bool inTargetRange(double reading) { return reading >= 1 && reading <= kMaxTargetDimension; }
 
 void setConvertCaption(HWND window, const std::string& caption) { setControlText(window, IDC_CONVERT, caption); }
+
+// The button paints its new caption at once, into the window's surface;
+// Wine copies that surface onto the display only when the thread waits for
+// messages, and a run retrieves none. A wait of no time for no message is
+// the one call whose very purpose is that moment: Wine flushes the surfaces
+// on every message wait (GetAsyncKeyState flushes too, but only as a side
+// effect of polling input). Nothing is retrieved or dispatched, so the run
+// still takes no input; on Windows, whose compositor shows the painting
+// by itself, the call returns at once and changes nothing.
+void showCaptionNow() { MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_PAINT, 0); }
+
+void showProgress(HWND window, const std::string& mark) {
+    setConvertCaption(window, "Processing " + mark);
+    showCaptionNow();
+}
 
 void lockWindow(HWND window) {
     enableControl(window, IDC_SOURCE_BROWSE, false);
@@ -28,6 +44,7 @@ void lockWindow(HWND window) {
     enableControl(window, IDC_CONVERT, false);
     setConvertCaption(window, "Processing    ");
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    showCaptionNow();
 }
 
 void unlockWindow(HWND window) {
@@ -54,17 +71,45 @@ void readRunRecord(HWND window, ConversionOptions& run, double heightReading, do
     }
 }
 
+bool isExistingFolder(const std::string& path) {
+    std::vector<WCHAR> wide = widePath(path);
+    if (wide.empty()) return false;
+    DWORD attributes = GetFileAttributesW(wide.data());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 }  // namespace
+
+std::string countMessage(const BatchOutcome& outcome) {
+    std::string text = decimalText(outcome.processed) + windowText(WindowText::ImagesProcessed);
+    if (outcome.notConverted > 0) {
+        text += "\r\n" + decimalText(outcome.notConverted) + windowText(WindowText::FilesNotConverted);
+        const char* separator = ": ";
+        for (int cause = 0; cause < kConversionOutcomes; ++cause) {
+            int count = outcome.notConvertedBecause[cause];
+            if (count == 0) continue;
+            text += separator + decimalText(count) + windowText(causeText(static_cast<ConversionOutcome>(cause)));
+            separator = ", ";
+        }
+        text += ".";
+    }
+    if (outcome.listingCutShort) text += std::string("\r\n") + windowText(WindowText::ListingCutShort);
+    return text;
+}
 
 void runBatch(HWND window) {
     processedCount = 0;
     double heightReading = readNumber(controlText(window, IDC_HEIGHT_EDIT));
-    if (!inTargetRange(heightReading)) return showWarning(kSizeWarning);
+    if (!inTargetRange(heightReading)) return showWarning(windowText(WindowText::SizeWarning));
     double widthReading = readNumber(controlText(window, IDC_WIDTH_EDIT));
-    if (!inTargetRange(widthReading)) return showWarning(kSizeWarning);
+    if (!inTargetRange(widthReading)) return showWarning(windowText(WindowText::SizeWarning));
     // An empty box would list, or write into, the root of the current drive.
     if (controlText(window, IDC_SOURCE_EDIT).empty() || controlText(window, IDC_DEST_EDIT).empty())
-        return showWarning(kFolderWarning);
+        return showWarning(windowText(WindowText::FolderWarning));
+    // Every file would fail to be written, each counted as a failure: said
+    // once, before anything is listed.
+    if (!isExistingFolder(controlText(window, IDC_DEST_EDIT)))
+        return showWarning(windowText(WindowText::DestinationMissing));
 
     BatchOutcome outcome;
     {
@@ -73,7 +118,7 @@ void runBatch(HWND window) {
         ConversionOptions& run = conversionOptions;
         readRunRecord(window, run, heightReading, widthReading);
         SetCursor(LoadCursorA(nullptr, IDC_WAIT));
-        outcome = convertFolder(run, [window](const std::string& mark) { setConvertCaption(window, "Processing " + mark); });
+        outcome = convertFolder(run, [window](const std::string& mark) { showProgress(window, mark); });
         unlockWindow(window);
     }
     showInformation(countMessage(outcome));

@@ -10,17 +10,13 @@
 #include "rules/text_rules.h"
 #include "ui/control_access.h"
 #include "resources/control_ids.h"
-#include "resources/version.h"
 #include "ui/convert_command.h"
 #include "ui/drop_gate.h"
 #include "ui/dropped_folder.h"
 #include "ui/folder_picker.h"
 #include "ui/message_box.h"
 #include "ui/settings_form.h"
-
-const char kAboutText[] =
-    "Pixmere\r\nVersion " PIXMERE_RELEASE "\r\n\r\nImage Converter and Resizer\r\n\r\n"
-    "The Pixmere developers\r\ndevelopers@pixmere.example";
+#include "ui/window_texts.h"
 
 namespace {
 
@@ -35,7 +31,7 @@ void enablePrefixBoxes(HWND window, bool enabled) {
 void takeFolder(HWND window, int ownBox, int otherBox, const std::string& picked) {
     std::string other = controlText(window, otherBox);
     if (!picked.empty() && picked == other) {
-        showWarning("Identical source- and destination\r\nfolders are not allowed!");
+        showWarning(windowText(WindowText::SameFolders));
     } else {
         setControlText(window, ownBox, picked);
         enableControl(window, IDC_CONVERT, !picked.empty() && !other.empty());
@@ -101,7 +97,7 @@ void selectFormat(HWND, int id) {
 
 void save(HWND window, int) { saveSettings(window); }
 void remove(HWND window, int) { removeSettings(window); }
-void about(HWND, int) { showInformation(kAboutText); }
+void about(HWND, int) { showInformation(windowText(WindowText::About)); }
 void convert(HWND window, int) { runBatch(window); }
 
 // Nothing is saved on the way out: the window closes as by its close box.

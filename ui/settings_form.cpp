@@ -13,6 +13,7 @@
 #include "ui/control_access.h"
 #include "resources/control_ids.h"
 #include "ui/message_box.h"
+#include "ui/window_texts.h"
 
 namespace {
 
@@ -27,10 +28,6 @@ const FormatButton kFormatButtons[] = {
     {"1", IDC_FORMAT_GIF, Gif},
     {"2", IDC_FORMAT_JPEG, Jpeg},
 };
-
-const char kMachineWideSettingsRemain[] =
-    "Your settings are removed, but settings saved for all users remain.\r\n"
-    "Removing them needs an administrator.";
 
 std::string shownText(HWND window, const SettingRow& row) {
     switch (row.kind) {
@@ -75,15 +72,17 @@ void loadImageQualitySetting(HWND window) {
 
 void saveSettings(HWND window) {
     if (writeSavedSettings([window](const SettingRow& row) { return shownText(window, row); }))
-        showInformation("Settings are saved!");
+        showInformation(windowText(WindowText::SettingsSaved));
     else
-        showWarning("Settings could not be saved!");
+        showWarning(windowText(WindowText::SettingsNotSaved));
 }
 
 void removeSettings(HWND) {
     switch (removeSavedSettings()) {
-        case SettingsRemoval::Removed: showInformation("Settings are removed!"); break;
-        case SettingsRemoval::Failed: showWarning("Settings could not be removed!"); break;
-        case SettingsRemoval::MachineWideRemains: showWarning(kMachineWideSettingsRemain); break;
+        case SettingsRemoval::Removed: showInformation(windowText(WindowText::SettingsRemoved)); break;
+        case SettingsRemoval::Failed: showWarning(windowText(WindowText::SettingsNotRemoved)); break;
+        case SettingsRemoval::MachineWideRemains:
+            showWarning(windowText(WindowText::MachineWideSettingsRemain));
+            break;
     }
 }

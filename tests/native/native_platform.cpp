@@ -32,3 +32,7 @@ bool writeWholeFile(const std::string& targetPath, const unsigned char* bytes, s
     return writeWholeFilePosix(folder, temporaryFileName(static_cast<unsigned long>(getpid()), ++sequence), name,
                                bytes, size);
 }
+
+// The native builds (valgrind's run, the fuzzers, the benchmarks) tell no
+// read-only copy apart from any other refused write.
+bool isReadOnlyFile(const std::string&) { return false; }

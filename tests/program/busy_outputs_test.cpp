@@ -27,7 +27,10 @@ TEST_F(ProgramBusyOutputs, AMomentsHoldIsWaitedOutAndALastingOneLeavesTheEarlier
     };
     const Case cases[] = {
         {"held half a second", 500, "1 image(s) processed.", true},
-        {"held for the whole run", -1, "0 image(s) processed.\r\n1 file(s) could not be converted.", false},
+        {"held for the whole run", -1,
+         "0 image(s) processed.\r\n1 file(s) could not be converted: 1 could not be written into the destination "
+         "folder.",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -26,7 +26,8 @@ TEST(ProgramReadOnlyOutputs, AReadOnlyEarlierOutputKeepsItsBytesAndIsCounted) {
     int process = outside::startProgram();
     ASSERT_GT(process, 0) << "the window never appeared";
     ASSERT_TRUE(outside::pressButton(IDC_CONVERT));
-    expectBox("Pixmere", "1 image(s) processed.\r\n1 file(s) could not be converted.");
+    expectBox("Pixmere",
+              "1 image(s) processed.\r\n1 file(s) could not be converted: 1 with a read-only earlier copy (kept).");
     EXPECT_EQ(outside::closeProgram(process), 0);
 
     EXPECT_TRUE(readBytes(out.unixPath("kept.jpg")) == earlier) << "the read-only file was replaced";

@@ -37,9 +37,10 @@ TEST_F(ProgramSourceLookTest, ProfiledAndTurnedPhotosShowAsTheirSources) {
     ASSERT_EQ(gif.width, 64u);
     for (unsigned i = 0; i < kColours.size(); ++i)
         EXPECT_LT(deltaE(shown(Bytes(), kColours[i]), shown(Bytes(), gif.at(i * 16 + 8, 8))), 2.0) << "patch " << i;
+    // Shown 32x64, so 64 wide it is 64x128.
     Picture turned = readPicture(gifs.unixPath("turned.gif"));
-    ASSERT_EQ(turned.width, 32u);
-    ASSERT_EQ(turned.height, 64u);
-    EXPECT_LT(deltaE(shown(Bytes(), kColours[0]), shown(Bytes(), turned.at(16, 16))), 2.0) << "red on top";
-    EXPECT_LT(deltaE(shown(Bytes(), kColours[2]), shown(Bytes(), turned.at(16, 48))), 2.0) << "blue below";
+    ASSERT_EQ(turned.width, 64u);
+    ASSERT_EQ(turned.height, 128u);
+    EXPECT_LT(deltaE(shown(Bytes(), kColours[0]), shown(Bytes(), turned.at(32, 32))), 2.0) << "red on top";
+    EXPECT_LT(deltaE(shown(Bytes(), kColours[2]), shown(Bytes(), turned.at(32, 96))), 2.0) << "blue below";
 }

@@ -180,6 +180,15 @@ void setText(int id, const std::string& value) {
 
 int checkState(int id) { return static_cast<int>(SendMessageA(control(id), BM_GETCHECK, 0, 0)); }
 
+bool messageBoxShown() { return findOther(false) != nullptr; }
+
+std::vector<int> controlScreenRect(int id) {
+    HWND button = control(id);
+    RECT r;
+    if (!button || !GetWindowRect(button, &r)) return {};
+    return {r.left, r.top, r.right, r.bottom};
+}
+
 bool pressButton(int id) {
     HWND window = findOther(true);
     HWND button = GetDlgItem(window, id);

@@ -58,6 +58,12 @@ struct ShownMessage {
     std::string caption;
     std::string text;
 };
+// Whether the program shows a message box now (none is answered).
+bool messageBoxShown();
+// A control's rectangle on the screen: left, top, right, bottom; empty when
+// the window or the control is not there.
+std::vector<int> controlScreenRect(int id);
+
 // Waits for a message box of the program, reads it and presses OK.
 std::optional<ShownMessage> answerMessageBox(int timeoutMilliseconds = 120000);
 

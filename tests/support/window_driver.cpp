@@ -171,13 +171,14 @@ void ensureDialogWatch() {
     if (!cbtHook) cbtHook = SetWindowsHookExA(WH_CBT, watchDialogs, nullptr, GetCurrentThreadId());
 }
 
-bool observingConverter(int height, int width, const std::string& sourcePath, const std::string& destinationPath) {
+ConversionOutcome observingConverter(int height, int width, const std::string& sourcePath,
+                                     const std::string& destinationPath) {
     if (beforeConversion) beforeConversion(conversions.size(), sourcePath);
     conversions.push_back({windowText(GetDlgItem(mainWindow, IDC_CONVERT)),
                            IsWindowEnabled(GetDlgItem(mainWindow, IDC_CONVERT)) != 0,
                            IsWindowEnabled(GetDlgItem(mainWindow, IDC_SOURCE_BROWSE)) != 0, height, width, sourcePath,
                            destinationPath});
-    return convertImage(height, width, sourcePath, destinationPath);
+    return convertImageTellingWhy(height, width, sourcePath, destinationPath);
 }
 
 HWND control(int id) { return GetDlgItem(mainWindow, id); }
@@ -324,6 +325,12 @@ bool cursorIsArrow() { return GetCursor() == LoadCursorA(nullptr, IDC_ARROW); }
 Rect windowRect() {
     RECT r;
     GetWindowRect(mainWindow, &r);
+    return toRect(r);
+}
+
+Rect controlScreenRect(int controlId) {
+    RECT r;
+    GetWindowRect(control(controlId), &r);
     return toRect(r);
 }
 

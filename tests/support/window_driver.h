@@ -80,6 +80,8 @@ bool cursorIsArrow();
 
 // Geometry of the window.
 Rect windowRect();
+// A control's rectangle in screen coordinates, as the display shows it.
+Rect controlScreenRect(int controlId);
 Rect clientRect();
 Rect workArea();
 int menuBarHeight();

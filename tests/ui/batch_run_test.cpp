@@ -4,6 +4,7 @@
 #include <set>
 
 #include "images/image_check.h"
+#include "support/screen_pixels.h"
 #include "support/test_folder.h"
 #include "ui/ui_fixture.h"
 
@@ -24,6 +25,14 @@ void expectIdle() {
     EXPECT_TRUE(driver::isEnabled(IDC_CONVERT));
     EXPECT_EQ(driver::text(IDC_CONVERT), "&Convert");
 }
+
+// The Convert button's face as the display shows it.
+std::vector<unsigned char> convertButtonOnScreen() {
+    driver::Rect r = driver::controlScreenRect(IDC_CONVERT);
+    return buttonFaceOnScreen({r.left, r.top, r.right, r.bottom});
+}
+
+std::vector<std::vector<unsigned char>> buttonsSeen;
 
 }  // namespace
 
@@ -76,6 +85,27 @@ TEST_F(BatchRunTest, ConvertsExactlyTheVisibleJpegAndGifFilesWithProgressMarks) 
     EXPECT_EQ(driver::focusedControlId(), IDC_CONVERT);
 }
 
+TEST_F(BatchRunTest, EachCaptionOfARunIsOnTheScreenWhenItIsSet) {
+    // What the display shows, not what the button holds: a run retrieves no
+    // message, and Wine shows a window's painting only when it waits for one.
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg"}) writeTestImage(in.unixPath(name), 64, 48);
+    openWithFolders(in.windowsPath(), out.windowsPath());
+    std::vector<unsigned char> idle = convertButtonOnScreen();
+    ASSERT_FALSE(idle.empty()) << "import could not read the display";
+    buttonsSeen.clear();
+    driver::observeConversions();
+    driver::setBeforeConversion([](std::size_t, const std::string&) { buttonsSeen.push_back(convertButtonOnScreen()); });
+    pressConvert();
+    driver::setBeforeConversion(nullptr);
+    ASSERT_EQ(buttonsSeen.size(), 4u);
+    // "Processing .  ", ".. ", "...", then "    ": a caption each time, and
+    // each another than the one before it.
+    for (std::size_t i = 0; i < buttonsSeen.size(); ++i) {
+        EXPECT_GT(pixelsOffTheFace(buttonsSeen[i]), 20) << "caption " << i << " not on the screen";
+        EXPECT_NE(buttonsSeen[i], i == 0 ? idle : buttonsSeen[i - 1]) << "caption " << i << " as before it";
+    }
+}
+
 TEST_F(BatchRunTest, SizeBoxesOutsideTheRangeStopTheRunBeforeAnythingChanges) {
     writeTestImage(in.unixPath("a.jpg"), 64, 48);
     openWithFolders(in.windowsPath(), out.windowsPath());
@@ -105,7 +135,7 @@ TEST_F(BatchRunTest, SizeReadingsAreRoundedTiesToEven) {
     // 250000 passes the check, but no JPEG can be that large (65535 at most):
     // the image is honestly reported as not converted.
     const char* written = "1 image(s) processed.";
-    const char* refused = "0 image(s) processed.\r\n1 file(s) could not be converted.";
+    const char* refused = "0 image(s) processed.\r\n1 file(s) could not be converted: 1 too large to convert.";
     const Case cases[] = {{"12abc", "1", 12, 1, written}, {"2.5", "3.5", 2, 4, written},
                           {"1", "250000", 1, 250000, refused}, {"250000", "1", 250000, 1, refused},
                           {"  7", "&H10", 7, 16, written}};
@@ -177,7 +207,8 @@ TEST_F(BatchRunTest, NeverWritesOverItsOwnSources) {
     std::transform(sameFolderOtherCase.begin(), sameFolderOtherCase.end(), sameFolderOtherCase.begin(), ::toupper);
     openWithFolders(in.windowsPath(), sameFolderOtherCase);
     pressConvert();
-    expectInformationShown("0 image(s) processed.\r\n3 file(s) could not be converted.");
+    expectInformationShown(
+        "0 image(s) processed.\r\n3 file(s) could not be converted: 3 would replace a source file or another copy.");
     int i = 0;
     for (const char* name : {"a.jpg", "b.gif", "c.JPG"}) EXPECT_EQ(readBytes(in.unixPath(name)), before[i++]) << name;
     EXPECT_EQ(folderEntries(in.unixPath()).size(), 3u);
@@ -201,18 +232,29 @@ TEST_F(BatchRunTest, TwoSourcesMappingToOneNameWriteOnlyTheFirst) {
     openWithFolders(in.windowsPath(), out.windowsPath());
     driver::click(IDC_FORMAT_GIF);
     pressConvert();
-    expectInformationShown("1 image(s) processed.\r\n1 file(s) could not be converted.");
+    expectInformationShown(
+        "1 image(s) processed.\r\n1 file(s) could not be converted: 1 would replace a source file or another copy.");
     ASSERT_EQ(folderEntries(out.unixPath()), std::vector<std::string>{"a.gif"});
     EXPECT_EQ(identifyImage(out.unixPath("a.gif")).kind, "GIF");
 }
 
-TEST_F(BatchRunTest, MissingDestinationReportsEveryFailure) {
+TEST_F(BatchRunTest, ADestinationThatIsNoFolderIsSaidBeforeTheRun) {
+    // Every file would fail alike: said once, and nothing is listed, tried
+    // or written.
     writeTestImage(in.unixPath("a.jpg"), 32, 32);
     writeTestImage(in.unixPath("b.gif"), 32, 32);
-    openWithFolders(in.windowsPath(), out.windowsPath("missing"));
-    pressConvert();
-    expectInformationShown("0 image(s) processed.\r\n2 file(s) could not be converted.");
-    expectIdle();
+    writeBytes(out.unixPath("a-file"), {'x'});
+    for (const std::string& destination : {out.windowsPath("missing"), out.windowsPath("a-file")}) {
+        SCOPED_TRACE(destination);
+        driver::removeStoredSettings();
+        openWithFolders(in.windowsPath(), destination);
+        driver::observeConversions();
+        pressConvert();
+        expectWarningShown("The destination folder does not exist!\r\nPlease choose an existing folder.");
+        EXPECT_TRUE(driver::conversionCalls().empty());
+        expectIdle();
+    }
+    EXPECT_EQ(folderEntries(out.unixPath()), std::vector<std::string>{"a-file"});
 }
 
 TEST_F(BatchRunTest, EmptyFolderBoxesAreRefusedBeforeAnythingIsDisabled) {
@@ -254,7 +296,8 @@ TEST_F(BatchRunTest, ALongDestinationPathStillNeverReachesASource) {
     ASSERT_GT(deepWindows.size(), 260u);
     openWithFolders(in.windowsPath(), deepWindows);
     pressConvert();
-    expectInformationShown("0 image(s) processed.\r\n1 file(s) could not be converted.");
+    expectInformationShown(
+        "0 image(s) processed.\r\n1 file(s) could not be converted: 1 would replace a source file or another copy.");
     EXPECT_EQ(readBytes(in.unixPath("a.jpg")), before);
 }
 

@@ -10,7 +10,8 @@
 namespace {
 
 const char kWritten[] = "1 image(s) processed.";
-const char kOneFailed[] = "0 image(s) processed.\r\n1 file(s) could not be converted.";
+const char kOneFailed[] =
+    "0 image(s) processed.\r\n1 file(s) could not be converted: 1 could not be written into the destination folder.";
 
 }  // namespace
 
@@ -86,7 +87,8 @@ TEST_F(BusyFilesTest, ReadOnlyEarlierOutputsAreLeftAloneWithoutWaiting) {
     unsigned long waitsBefore = holder::busyFileWaits();
     driver::click(IDC_CONVERT);
     EXPECT_EQ(holder::busyFileWaits(), waitsBefore);
-    expectInformationShown("0 image(s) processed.\r\n3 file(s) could not be converted.");
+    expectInformationShown(
+        "0 image(s) processed.\r\n3 file(s) could not be converted: 3 with a read-only earlier copy (kept).");
     for (const char* name : names) EXPECT_TRUE(readBytes(out.unixPath(name)) == earlier[name]) << name;
     EXPECT_EQ(temporariesIn(out.unixPath()), 0);
     for (const char* name : names) holder::setReadOnly(out.windowsPath(name), false);

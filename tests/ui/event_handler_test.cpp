@@ -159,8 +159,9 @@ TEST_F(EventHandlerTest, ExitClosesWithoutSaving) {
 
 TEST_F(EventHandlerTest, ConvertAndBrowseIgnoreOtherNotificationCodes) {
     TestFolder source("codes");
+    TestFolder destination("codes-out");
     driver::storeSetting("Source", source.windowsPath());
-    driver::storeSetting("Destination", source.windowsPath() + "-out");
+    driver::storeSetting("Destination", destination.windowsPath());
     driver::openMainWindow(true);
     driver::setPickerAnswer("");
     for (int id : {IDC_CONVERT, IDC_SOURCE_BROWSE, IDC_DEST_BROWSE}) driver::sendCommand(id, 5);

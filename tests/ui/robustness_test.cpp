@@ -21,6 +21,7 @@ namespace {
 struct Outcome {
     int processed = -1;
     int notConverted = 0;
+    std::string causes;  // "2 not an image or damaged, 1 too large to convert"
 };
 
 Outcome parseCountMessage(const std::string& text) {
@@ -29,9 +30,10 @@ Outcome parseCountMessage(const std::string& text) {
     if (std::regex_match(text, match, std::regex(R"((\d+) image\(s\) processed\.)")))
         outcome.processed = std::stoi(match[1]);
     else if (std::regex_match(text, match,
-                              std::regex(R"((\d+) image\(s\) processed\.\r\n(\d+) file\(s\) could not be converted\.)"))) {
+                              std::regex(R"((\d+) image\(s\) processed\.\r\n(\d+) file\(s\) could not be converted: (.+)\.)"))) {
         outcome.processed = std::stoi(match[1]);
         outcome.notConverted = std::stoi(match[2]);
+        outcome.causes = match[3];
     }
     return outcome;
 }
@@ -97,6 +99,7 @@ TEST_F(RobustnessTest, DamagedAndHostileFilesThroughEveryOutputKind) {
         Outcome outcome = convertAndCheck(in.unixPath(), out.unixPath());
         EXPECT_GT(outcome.processed, 10) << "the readable damaged files still convert";
         EXPECT_GT(outcome.notConverted, 20);
+        EXPECT_NE(outcome.causes.find(" not an image or damaged"), std::string::npos) << outcome.causes;
     }
     EXPECT_TRUE(snapshot(in.unixPath()) == before) << "a source file changed";
 }
@@ -114,6 +117,7 @@ TEST_F(RobustnessTest, DecompressionBombsAndHugeTargetsFailCleanly) {
     Outcome outcome = convertAndCheck(in.unixPath(), out.unixPath());
     EXPECT_EQ(outcome.processed, 0);
     EXPECT_EQ(outcome.notConverted, 4);
+    EXPECT_EQ(outcome.causes, "4 too large to convert");
     EXPECT_LT(peakResidentMebibytes(), 2048) << "nothing near the declared sizes was allocated";
 }
 
@@ -130,6 +134,8 @@ TEST_F(RobustnessTest, ReadOnlyOrFullDestinationLosesNothingAndTellsTheTruth) {
         driver::click(IDC_FORMAT_JPEG);
         Outcome outcome = convertAndCheck(in.unixPath(), out.unixPath());
         EXPECT_GT(outcome.notConverted, 0);
+        EXPECT_EQ(outcome.causes,
+                  std::to_string(outcome.notConverted) + " could not be written into the destination folder");
         if (std::string(c.what) == "read-only") {
             EXPECT_EQ(outcome.processed, 0);
         }
@@ -168,7 +174,8 @@ TEST_F(RobustnessTest, SourcesThatVanishAfterTheListingAreCountedAsNotConverted)
     driver::setBeforeConversion(removeOtherSources);
     driver::clearShownBoxes();
     driver::click(IDC_CONVERT);
-    expectInformationShown("1 image(s) processed.\r\n3 file(s) could not be converted.");
+    // Two gone, one a folder: none of them can be read.
+    expectInformationShown("1 image(s) processed.\r\n3 file(s) could not be converted: 3 could not be read.");
     EXPECT_EQ(folderEntries(out.unixPath()).size(), 1u);
 }
 

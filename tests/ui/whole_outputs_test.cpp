@@ -18,7 +18,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char kOneFailed[] = "0 image(s) processed.\r\n1 file(s) could not be converted.";
+const char kOneFailed[] =
+    "0 image(s) processed.\r\n1 file(s) could not be converted: 1 could not be written into the destination folder.";
 
 bool isImageName(const std::string& name) {
     for (const char* extension : {".jpg", ".jpeg", ".gif"}) {

@@ -11,6 +11,7 @@
 #include "rules/conversion_options.h"
 #include "convert/convert_image.h"
 #include "jpeg/jpeg_verdict.h"
+#include "images/colour_fixtures.h"
 #include "images/exif_description.h"
 #include "images/gif_maker.h"
 #include "images/image_check.h"
@@ -189,7 +190,16 @@ TEST_F(ConvertImageTest, ValidFilesConvertExactlyAsBareFreeImageDoes) {
         TestFolder reference("reference");
         TestFolder ours("ours");
         std::string output = name.substr(0, name.rfind('.')) + ".jpg";
-        bool expected = referenceConversionToJpeg(folder.unixPath(name), isGif, 50, 40, reference.unixPath(output));
+        // 50 x 40 as the picture is shown: a photo stored turned is
+        // rescaled to 40 x 50 as stored.
+        bool turned = false;
+        try {
+            turned = !isGif && storedOrientation(folder.unixPath(name)) >= 5;
+        } catch (const std::exception&) {
+            // FreeImage cannot decode it: neither can the conversion.
+        }
+        int width = turned ? 40 : 50, height = turned ? 50 : 40;
+        bool expected = referenceConversionToJpeg(folder.unixPath(name), isGif, width, height, reference.unixPath(output));
         bool converted = convertImage(40, 50, folder.windowsPath(name), ours.windowsPath(output));
         EXPECT_EQ(converted, expected);
         if (!expected || !converted) continue;
@@ -200,7 +210,7 @@ TEST_F(ConvertImageTest, ValidFilesConvertExactlyAsBareFreeImageDoes) {
         if (isGif)
             EXPECT_TRUE(copy.block.empty());
         else
-            EXPECT_EQ(descriptionFaults(readExifDescription(asFreeImageSeesIt(bytes)), copy, 50, 40),
+            EXPECT_EQ(descriptionFaults(readExifDescription(asFreeImageSeesIt(bytes)), copy, width, height),
                       std::vector<std::string>{});
     }
     EXPECT_GT(compared, 40) << "the corpus should hold dozens of valid images";
@@ -312,7 +322,8 @@ TEST_F(ConvertImageTest, EveryExifLayoutCamerasAndEditorsWriteConvertsWithItsDes
         TestFolder out("layout-out");
         ASSERT_TRUE(convertImage(1, 12, folder.windowsPath("layout.jpg"), out.windowsPath("layout.jpg")));
         ExifDescription copy = readExifDescription(readBytes(out.unixPath("layout.jpg")));
-        EXPECT_EQ(descriptionFaults(first, copy, 12, 6), std::vector<std::string>{});
+        DecodedImage image = identifyImage(out.unixPath("layout.jpg"));
+        EXPECT_EQ(descriptionFaults(first, copy, image.width, image.height), std::vector<std::string>{});
     }
 }
 

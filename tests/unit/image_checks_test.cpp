@@ -137,7 +137,7 @@ TEST(JpegCheck, FrameHeaderDecidesWhatFreeImageMayDecode) {
     const Case cases[] = {
         {8, 16, 16, 1, ok}, {8, 16, 16, 3, ok}, {8, 16, 16, 4, ok}, {8, 65535, 4096, 3, ok},
         {8, 16, 16, 2, unsafe}, {8, 16, 16, 9, unsafe}, {12, 16, 16, 3, unsafe}, {8, 0, 16, 3, unsafe},
-        {8, 16, 0, 3, unsafe}, {8, 65535, 65535, 3, unsafe},
+        {8, 16, 0, 3, unsafe}, {8, 65535, 65535, 3, JpegRefusal::FrameTooLarge},
     };
     for (const Case& c : cases)
         EXPECT_EQ(refusal(jpeg(c.precision, c.width, c.height, c.components)), c.expected)

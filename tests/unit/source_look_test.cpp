@@ -183,27 +183,62 @@ TEST_F(SourceLookTest, GifsStandAsTheirSourceIsShownAndJpegsKeepTheTag) {
         std::string name = "turned-" + std::to_string(orientation) + ".jpg";
         writeJpeg(in.unixPath(name), stored, false, Bytes(), orientation);
 
-        // The target size comes from the stored size (32x24); the GIF is
-        // then turned.
-        Picture gif = readPicture(converted(name, Gif, 32, 24));
+        // The width typed (32) is the picture's as shown: a photo shown
+        // turned (48x64) has a copy stored 43x32, whose GIF is turned.
         bool swapped = orientation >= 5;
-        ASSERT_EQ(gif.width, swapped ? 24u : 32u);
-        ASSERT_EQ(gif.height, swapped ? 32u : 24u);
+        const unsigned copyWidth = swapped ? 43u : 32u, copyHeight = swapped ? 32u : 24u;
+        Picture gif = readPicture(converted(name, Gif, 32));
+        ASSERT_EQ(gif.width, 32u);
+        ASSERT_EQ(gif.height, swapped ? 43u : 24u);
         for (unsigned qy = 0; qy < 2; ++qy)
             for (unsigned qx = 0; qx < 2; ++qx) {
                 unsigned x = gif.width / 4 + qx * gif.width / 2, y = gif.height / 4 + qy * gif.height / 2;
                 unsigned sx, sy;
-                storedPosition(orientation, 32, 24, x, y, sx, sy);
-                Rgb expected = stored.at(sx * 2, sy * 2);
+                storedPosition(orientation, copyWidth, copyHeight, x, y, sx, sy);
+                Rgb expected = stored.at(sx * stored.width / copyWidth, sy * stored.height / copyHeight);
                 EXPECT_LT(deltaE(shown(Bytes(), expected), shown(Bytes(), gif.at(x, y))), 2.0)
                     << "shown at " << x << "," << y;
             }
 
-        std::string jpeg = converted(name, Jpeg, 32, 24);
+        std::string jpeg = converted(name, Jpeg, 32);
         Picture jpegPicture = readPicture(jpeg);
-        EXPECT_EQ(jpegPicture.width, 32u);
-        EXPECT_EQ(jpegPicture.height, 24u);
+        EXPECT_EQ(jpegPicture.width, copyWidth);
+        EXPECT_EQ(jpegPicture.height, copyHeight);
         EXPECT_EQ(storedOrientation(jpeg), orientation);
+    }
+}
+
+TEST_F(SourceLookTest, TheSizeTypedIsThePictureAsShown) {
+    // A photo stored 640x480 (a phone's portrait is stored turned).
+    Picture stored;
+    stored.width = 640;
+    stored.height = 480;
+    stored.pixels.assign(stored.width * stored.height, kSrgbColours[1]);
+    struct Case {
+        int orientation;
+        bool keepAspectRatio;
+        int width, height;
+        unsigned jpegWidth, jpegHeight;  // as stored, the tag kept
+        unsigned gifWidth, gifHeight;    // turned upright
+    };
+    const Case cases[] = {
+        {1, true, 320, 1, 320, 240, 320, 240},   {3, true, 320, 1, 320, 240, 320, 240},
+        {6, true, 320, 1, 427, 320, 320, 427},   {8, true, 320, 1, 427, 320, 320, 427},
+        {5, true, 320, 1, 427, 320, 320, 427},   {1, false, 320, 200, 320, 200, 320, 200},
+        {6, false, 320, 200, 200, 320, 320, 200}, {7, false, 320, 200, 200, 320, 320, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("orientation " + std::to_string(c.orientation) + (c.keepAspectRatio ? ", aspect kept" : ""));
+        writeJpeg(in.unixPath("phone.jpg"), stored, false, Bytes(), c.orientation);
+        conversionOptions.keepAspectRatio = c.keepAspectRatio;
+        std::string jpeg = converted("phone.jpg", Jpeg, c.width, c.height);
+        Picture jpegPicture = readPicture(jpeg);
+        EXPECT_EQ(jpegPicture.width, c.jpegWidth);
+        EXPECT_EQ(jpegPicture.height, c.jpegHeight);
+        EXPECT_EQ(storedOrientation(jpeg), c.orientation);
+        Picture gif = readPicture(converted("phone.jpg", Gif, c.width, c.height));
+        EXPECT_EQ(gif.width, c.gifWidth);
+        EXPECT_EQ(gif.height, c.gifHeight);
     }
 }
 
@@ -214,6 +249,7 @@ TEST_F(SourceLookTest, TurnedCorpusPhotosGiveGifsOfTheShownSize) {
         copyFile(testdataPath("good/" + name), in.unixPath(name));
         Picture jpeg = readPicture(converted(name, Jpeg, 64));
         Picture gif = readPicture(converted(name, Gif, 64));
+        EXPECT_EQ(gif.width, 64u) << "the width typed is the shown one";
         EXPECT_EQ(gif.width, orientation >= 5 ? jpeg.height : jpeg.width);
         EXPECT_EQ(gif.height, orientation >= 5 ? jpeg.width : jpeg.height);
     }
@@ -258,9 +294,10 @@ TEST_F(SourceLookTest, AnOrientationStoredAsAnyIntegerTurnsTheGif) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         writeBytes(in.unixPath("turned.jpg"), withOrientationOfType(readBytes(in.unixPath("plain.jpg")), c.type, c.value));
+        // Stored 128x32: shown turned it is 32x128, and 64 wide 64x256.
         Picture gif = readPicture(converted("turned.jpg", Gif, 64));
-        EXPECT_EQ(gif.width, c.turned ? 16u : 64u);
-        EXPECT_EQ(gif.height, c.turned ? 64u : 16u);
+        EXPECT_EQ(gif.width, 64u);
+        EXPECT_EQ(gif.height, c.turned ? 256u : 16u);
     }
 }
 
