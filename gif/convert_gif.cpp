@@ -15,6 +15,7 @@
 #include "gif/gif_cost.h"
 #include "gif/gif_encoder.h"
 #include "gif/gif_reading.h"
+#include "image_common/picture_rescale.h"
 #include "image_common/save_output.h"
 #include "rules/target_size.h"
 
@@ -57,7 +58,7 @@ std::vector<unsigned char> smallestStill(const Canvas& source, const Canvas& res
 ConversionOutcome saveOpaque(const Canvas& canvas, const GifStructure& gif, std::size_t sourceBytes,
                              const FinalDestination& destination, const TargetSize& size, int qualityLevel) {
     Bitmap picture = opaqueBitmap(canvas);
-    Bitmap rescaled(picture ? FreeImage_Rescale(picture.get(), size.width, size.height, FILTER_BILINEAR) : nullptr);
+    Bitmap rescaled = picture ? rescaledPicture(picture.get(), size.width, size.height) : Bitmap();
     if (!rescaled) return ConversionOutcome::TooLarge;  // FreeImage out of memory
     if (destination.kind != ImageKind::Gif)
         return writtenOr(saveJpeg(picture.get(), rescaled.get(), destination.path, qualityLevel));

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <utility>
 
+#include "image_common/picture_rescale.h"
 #include "image_common/save_output.h"
 #include "image_common/source_look.h"
 #include "jpeg/exif_orientation.h"
@@ -161,7 +162,7 @@ std::optional<DecodedPhoto> decodePhotoForCopy(const unsigned char* bytes, std::
         refusal = ConversionOutcome::TooLarge;
         if (!target || !isEncodableSize(*target)) return std::nullopt;
     }
-    Bitmap rescaled(FreeImage_Rescale(loaded.get(), target->width, target->height, FILTER_BILINEAR));
+    Bitmap rescaled = rescaledPicture(loaded.get(), target->width, target->height);
     refusal = ConversionOutcome::TooLarge;  // FreeImage out of memory
     if (!rescaled) return std::nullopt;
     return DecodedPhoto{std::move(loaded), std::move(rescaled)};

@@ -1,0 +1,228 @@
+// Compiled without the Win32 macros, like every file that includes FreeImage.h.
+// The filter's loops are small and fixed (a pixel's channels, a pair of
+// rows' lanes): at -O2 GCC neither unrolls nor vectorises them, and the
+// rescale runs at half the speed; both programs' compilers are GCC. Neither
+// changes a bit of a result: no operation is reordered or fused (SSE2 has
+// no fused multiply-add, and nothing here asks for fast floating point).
+#pragma GCC optimize("O3")
+#include "image_common/picture_rescale.h"
+
+#include <FreeImage.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <emmintrin.h>
+
+namespace {
+
+// Each output position's first source position, its taps and their weights
+// along one axis, as FreeImage's CWeightsTable computes them for the
+// bilinear filter (width 1); trailing taps of weight 0 dropped as it drops
+// them.
+class Weights {
+public:
+    Weights(unsigned outputSize, unsigned sourceSize) {
+        const double scale = double(outputSize) / double(sourceSize);
+        const double width = scale < 1.0 ? 1.0 / scale : 1.0;
+        const double filterScale = scale < 1.0 ? scale : 1.0;
+        window_ = 2 * static_cast<unsigned>(std::ceil(width)) + 1;
+        const double offset = 0.5 / scale;
+        left_.resize(outputSize);
+        count_.resize(outputSize);
+        weights_.assign(std::size_t(outputSize) * window_, 0.0);
+        for (unsigned u = 0; u < outputSize; ++u) {
+            const double centre = double(u) / scale + offset;
+            const int left = std::max(0, static_cast<int>(centre - width + 0.5));
+            const int right = std::min(static_cast<int>(centre + width + 0.5), static_cast<int>(sourceSize));
+            double* weights = &weights_[std::size_t(u) * window_];
+            double total = 0;
+            for (int i = left; i < right; ++i) {
+                const double distance = std::fabs(filterScale * (double(i) + 0.5 - centre));
+                const double weight = filterScale * (distance < 1.0 ? 1.0 - distance : 0.0);
+                weights[i - left] = weight;
+                total += weight;
+            }
+            if (total > 0 && total != 1)
+                for (int i = left; i < right; ++i) weights[i - left] /= total;
+            int count = right - left;
+            while (count > 0 && weights[count - 1] == 0) --count;
+            left_[u] = static_cast<unsigned>(left);
+            count_[u] = static_cast<unsigned>(std::max(count, 0));
+        }
+    }
+    unsigned left(unsigned u) const { return left_[u]; }
+    unsigned count(unsigned u) const { return count_[u]; }
+    const double* of(unsigned u) const { return &weights_[std::size_t(u) * window_]; }
+
+private:
+    unsigned window_ = 1;
+    std::vector<unsigned> left_, count_;
+    std::vector<double> weights_;
+};
+
+inline std::uint8_t rounded(double value) {
+    int number = static_cast<int>(value + 0.5);
+    return static_cast<std::uint8_t>(number < 0 ? 0 : number > 255 ? 255 : number);
+}
+
+// Two source rows as doubles side by side, one pair of lanes a byte: the
+// horizontal pass filters both rows with each column's weights at once, in
+// SSE2's two lanes (the same products and sums a lane as FreeImage's
+// scalar loop; SSE2 has no fused multiply-add to change a bit).
+void interleavedRows(const std::uint8_t* a, const std::uint8_t* b, std::size_t bytes, double* out) {
+    const __m128i zero = _mm_setzero_si128();
+    std::size_t j = 0;
+    for (; j + 16 <= bytes; j += 16) {
+        const __m128i rowA = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + j));
+        const __m128i rowB = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + j));
+        // a0 b0 a1 b1 ... as bytes, then 16-bit words, then 32-bit numbers:
+        // each two numbers a pair of lanes.
+        const __m128i pairs[2] = {_mm_unpacklo_epi8(rowA, rowB), _mm_unpackhi_epi8(rowA, rowB)};
+        for (const __m128i& pair : pairs) {
+            const __m128i words[2] = {_mm_unpacklo_epi8(pair, zero), _mm_unpackhi_epi8(pair, zero)};
+            for (const __m128i& word : words) {
+                const __m128i numbers[2] = {_mm_unpacklo_epi16(word, zero), _mm_unpackhi_epi16(word, zero)};
+                for (const __m128i& number : numbers) {
+                    _mm_storeu_pd(out, _mm_cvtepi32_pd(number));
+                    _mm_storeu_pd(out + 2, _mm_cvtepi32_pd(_mm_shuffle_epi32(number, 0x0E)));
+                    out += 4;
+                }
+            }
+        }
+    }
+    for (; j < bytes; ++j, out += 2) {
+        out[0] = double(a[j]);
+        out[1] = double(b[j]);
+    }
+}
+
+inline void storeRounded(__m128d sum, std::uint8_t* a, std::uint8_t* b) {
+    __m128i value = _mm_cvttpd_epi32(_mm_add_pd(sum, _mm_set1_pd(0.5)));
+    int low = _mm_cvtsi128_si32(value), high = _mm_cvtsi128_si32(_mm_shuffle_epi32(value, 1));
+    *a = static_cast<std::uint8_t>(low < 0 ? 0 : low > 255 ? 255 : low);
+    *b = static_cast<std::uint8_t>(high < 0 ? 0 : high > 255 ? 255 : high);
+}
+
+// `Pairs` pairs of rows filtered with each column's weights at once: their
+// sums are independent, so they go on side by side.
+template <unsigned Channels, unsigned Pairs>
+void horizontalPairs(const double* const* rows, std::uint8_t* const* to, unsigned width, const Weights& weights) {
+    for (unsigned x = 0; x < width; ++x) {
+        const double* w = weights.of(x);
+        const std::size_t first = std::size_t(weights.left(x)) * Channels;
+        const unsigned taps = weights.count(x);
+        __m128d sums[Pairs][Channels];
+        for (unsigned p = 0; p < Pairs; ++p)
+            for (unsigned c = 0; c < Channels; ++c) sums[p][c] = _mm_setzero_pd();
+        for (unsigned i = 0; i < taps; ++i) {
+            const __m128d weight = _mm_set1_pd(w[i]);
+            const std::size_t at = first + std::size_t(i) * Channels;
+            for (unsigned p = 0; p < Pairs; ++p)
+                for (unsigned c = 0; c < Channels; ++c)
+                    sums[p][c] = _mm_add_pd(sums[p][c], _mm_mul_pd(weight, _mm_loadu_pd(rows[p] + 2 * (at + c))));
+        }
+        for (unsigned p = 0; p < Pairs; ++p)
+            for (unsigned c = 0; c < Channels; ++c)
+                storeRounded(sums[p][c], to[2 * p] + std::size_t(x) * Channels + c,
+                             to[2 * p + 1] + std::size_t(x) * Channels + c);
+    }
+}
+
+template <unsigned Channels>
+void horizontalPass(const PixelRows& in, const PixelRows& out, const Weights& weights) {
+    constexpr unsigned kPairs = Channels == 4 ? 1 : 2;
+    const std::size_t bytes = std::size_t(in.width) * Channels;
+    std::vector<double> buffer(2 * bytes * kPairs);
+    for (unsigned y = 0; y < in.height; y += 2 * kPairs) {
+        const double* rows[kPairs];
+        std::uint8_t* to[2 * kPairs];
+        for (unsigned p = 0; p < kPairs; ++p) {
+            // Rows past the last are the last again, filtered beside it.
+            unsigned a = std::min(y + 2 * p, in.height - 1), b = std::min(y + 2 * p + 1, in.height - 1);
+            interleavedRows(in.bits + a * in.pitch, in.bits + b * in.pitch, bytes, &buffer[2 * p * bytes]);
+            rows[p] = &buffer[2 * p * bytes];
+            to[2 * p] = out.bits + a * out.pitch;
+            to[2 * p + 1] = out.bits + b * out.pitch;
+        }
+        horizontalPairs<Channels, kPairs>(rows, to, out.width, weights);
+    }
+}
+
+void horizontalPass(const PixelRows& in, const PixelRows& out) {
+    const Weights weights(out.width, in.width);
+    if (in.channels == 1) return horizontalPass<1>(in, out, weights);
+    if (in.channels == 3) return horizontalPass<3>(in, out, weights);
+    horizontalPass<4>(in, out, weights);
+}
+
+// Down each column, a whole row at a time: every byte of an output row is
+// its column's sum over the same taps in the same order as FreeImage's
+// column walk adds them.
+void verticalPass(const PixelRows& in, const PixelRows& out) {
+    const Weights weights(out.height, in.height);
+    const std::size_t bytes = std::size_t(in.width) * in.channels;
+    std::vector<double> sums(bytes);
+    for (unsigned y = 0; y < out.height; ++y) {
+        const double* w = weights.of(y);
+        const unsigned taps = weights.count(y);
+        std::fill(sums.begin(), sums.end(), 0.0);
+        for (unsigned i = 0; i < taps; ++i) {
+            const std::uint8_t* row = in.bits + std::size_t(weights.left(y) + i) * in.pitch;
+            const double weight = w[i];
+            for (std::size_t j = 0; j < bytes; ++j) sums[j] += weight * double(row[j]);
+        }
+        std::uint8_t* to = out.bits + y * out.pitch;
+        for (std::size_t j = 0; j < bytes; ++j) to[j] = rounded(sums[j]);
+    }
+}
+
+// The greyscale FreeImage filters as grey: 8 bits of a linear palette,
+// black first, with no transparency.
+bool isPlainGrey(FIBITMAP* picture) {
+    if (FreeImage_GetBPP(picture) != 8 || FreeImage_IsTransparent(picture)) return false;
+    const RGBQUAD* palette = FreeImage_GetPalette(picture);
+    if (!palette) return false;
+    for (unsigned i = 0; i < 256; ++i)
+        if (palette[i].rgbRed != i || palette[i].rgbGreen != i || palette[i].rgbBlue != i) return false;
+    return true;
+}
+
+}  // namespace
+
+void rescaleBilinear(const PixelRows& source, const PixelRows& output) {
+    // FreeImage filters across first when the output is no wider, else down
+    // first; the first pass rounds to bytes before the second.
+    if (output.width <= source.width) {
+        if (source.width == output.width) return verticalPass(source, output);
+        if (source.height == output.height) return horizontalPass(source, output);
+        std::vector<std::uint8_t> between(std::size_t(output.width) * source.channels * source.height);
+        PixelRows middle{between.data(), std::size_t(output.width) * source.channels, output.width, source.height,
+                         source.channels};
+        horizontalPass(source, middle);
+        return verticalPass(middle, output);
+    }
+    if (source.height == output.height) return horizontalPass(source, output);
+    std::vector<std::uint8_t> between(std::size_t(source.width) * source.channels * output.height);
+    PixelRows middle{between.data(), std::size_t(source.width) * source.channels, source.width, output.height,
+                     source.channels};
+    verticalPass(source, middle);
+    horizontalPass(middle, output);
+}
+
+Bitmap rescaledPicture(FIBITMAP* source, unsigned width, unsigned height) {
+    const unsigned bpp = FreeImage_GetBPP(source);
+    const unsigned sourceWidth = FreeImage_GetWidth(source), sourceHeight = FreeImage_GetHeight(source);
+    bool ours = FreeImage_GetImageType(source) == FIT_BITMAP && FreeImage_HasPixels(source) &&
+                (bpp == 24 || bpp == 32 || isPlainGrey(source)) && width > 0 && height > 0 &&
+                (width != sourceWidth || height != sourceHeight);
+    if (!ours) return Bitmap(FreeImage_Rescale(source, static_cast<int>(width), static_cast<int>(height), FILTER_BILINEAR));
+    Bitmap output(FreeImage_AllocateT(FIT_BITMAP, static_cast<int>(width), static_cast<int>(height), static_cast<int>(bpp),
+                                      0, 0, 0));
+    if (!output) return output;
+    rescaleBilinear(PixelRows{FreeImage_GetBits(source), FreeImage_GetPitch(source), sourceWidth, sourceHeight, bpp / 8},
+                    PixelRows{FreeImage_GetBits(output.get()), FreeImage_GetPitch(output.get()), width, height, bpp / 8});
+    FreeImage_CloneMetadata(output.get(), source);
+    return output;
+}
