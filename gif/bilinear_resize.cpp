@@ -9,56 +9,9 @@
 #include <optional>
 #include <vector>
 
+#include "image_common/bilinear_weights.h"
+
 namespace {
-
-// Each output position's source pixels and their weights along one axis,
-// as FreeImage's weights table (Resize.cpp, CWeightsTable) computes them
-// for the bilinear filter, for output positions [from, to) only.
-class AxisWeights {
-public:
-    AxisWeights(unsigned sourceSize, unsigned outputSize, unsigned from, unsigned to) : from_(from) {
-        const double scale = double(outputSize) / double(sourceSize);
-        const double width = scale < 1.0 ? 1.0 / scale : 1.0;
-        const double filterScale = scale < 1.0 ? scale : 1.0;
-        const double offset = 0.5 / scale;
-        window_ = 2 * static_cast<unsigned>(std::ceil(width)) + 1;
-        left_.resize(to - from);
-        count_.resize(to - from);
-        weights_.assign(std::size_t(to - from) * window_, 0.0);
-        for (unsigned u = from; u < to; ++u) {
-            const double centre = double(u) / scale + offset;
-            const int left = std::max(0, static_cast<int>(centre - width + 0.5));
-            const int right = std::min(static_cast<int>(centre + width + 0.5), static_cast<int>(sourceSize));
-            double* weights = &weights_[std::size_t(u - from) * window_];
-            double total = 0;
-            for (int i = left; i < right; ++i) {
-                double distance = std::fabs(filterScale * (double(i) + 0.5 - centre));
-                double weight = filterScale * (distance < 1.0 ? 1.0 - distance : 0.0);
-                weights[i - left] = weight;
-                total += weight;
-            }
-            if (total > 0 && total != 1)
-                for (int i = left; i < right; ++i) weights[i - left] /= total;
-            left_[u - from] = static_cast<unsigned>(left);
-            count_[u - from] = static_cast<unsigned>(std::max(0, right - left));
-        }
-    }
-    unsigned left(unsigned u) const { return left_[u - from_]; }
-    unsigned count(unsigned u) const { return count_[u - from_]; }
-    const double* weights(unsigned u) const { return &weights_[std::size_t(u - from_) * window_]; }
-    // The source positions any of [from, to) reads: [first, last).
-    unsigned first() const { return left_.empty() ? 0 : *std::min_element(left_.begin(), left_.end()); }
-    unsigned last() const {
-        unsigned last = 0;
-        for (std::size_t i = 0; i < left_.size(); ++i) last = std::max(last, left_[i] + count_[i]);
-        return last;
-    }
-
-private:
-    unsigned from_, window_ = 1;
-    std::vector<unsigned> left_, count_;
-    std::vector<double> weights_;
-};
 
 std::uint8_t rounded(double value) {
     return static_cast<std::uint8_t>(std::min(255, std::max(0, static_cast<int>(value + 0.5))));
@@ -116,11 +69,11 @@ void resizeByOpacity(const Canvas& source, Canvas& resized, const CanvasArea& ar
     // FreeImage filters across first when the output is no wider, else down
     // first; the first pass rounds to bytes before the second.
     if (dw <= sw) {
-        AxisWeights columns(sw, dw, area.x0, area.x1);
-        std::optional<AxisWeights> rows;
+        BilinearWeights columns(dw, sw, area.x0, area.x1);
+        std::optional<BilinearWeights> rows;
         unsigned first = r0, last = r1;
         if (down) {
-            rows.emplace(sh, dh, r0, r1);
+            rows.emplace(dh, sh, r0, r1);
             first = rows->first(), last = rows->last();
         }
         std::vector<std::uint8_t> buffer(std::size_t(last - first) * (area.x1 - area.x0) * 4);
@@ -128,7 +81,7 @@ void resizeByOpacity(const Canvas& source, Canvas& resized, const CanvasArea& ar
                      static_cast<int>(area.x0)};
         for (unsigned y = first; y < last; ++y)
             for (unsigned x = area.x0; x < area.x1; ++x)
-                filtered(columns.weights(x), columns.count(x), in.at(columns.left(x), y), 4, true, middle.at(x, y));
+                filtered(columns.of(x), columns.count(x), in.at(columns.left(x), y), 4, true, middle.at(x, y));
         if (!down) {
             for (unsigned y = r0; y < r1; ++y)
                 std::memcpy(out.at(area.x0, y), middle.at(area.x0, y), middle.rowBytes);
@@ -136,20 +89,20 @@ void resizeByOpacity(const Canvas& source, Canvas& resized, const CanvasArea& ar
         }
         for (unsigned y = r0; y < r1; ++y)
             for (unsigned x = area.x0; x < area.x1; ++x)
-                filtered(rows->weights(y), rows->count(y), middle.at(x, rows->left(y)),
+                filtered(rows->of(y), rows->count(y), middle.at(x, rows->left(y)),
                          static_cast<std::ptrdiff_t>(middle.rowBytes), false, out.at(x, y));
         return;
     }
-    std::optional<AxisWeights> rows;
-    AxisWeights columns(sw, dw, area.x0, area.x1);
+    std::optional<BilinearWeights> rows;
+    BilinearWeights columns(dw, sw, area.x0, area.x1);
     unsigned first = columns.first(), last = columns.last();
-    if (down) rows.emplace(sh, dh, r0, r1);
+    if (down) rows.emplace(dh, sh, r0, r1);
     std::vector<std::uint8_t> buffer(std::size_t(r1 - r0) * (last - first) * 4);
     Plane middle{buffer.data(), std::size_t(last - first) * 4, static_cast<int>(r0), false, 0, static_cast<int>(first)};
     for (unsigned y = r0; y < r1; ++y)
         for (unsigned x = first; x < last; ++x) {
             if (down)
-                filtered(rows->weights(y), rows->count(y), in.at(x, rows->left(y)),
+                filtered(rows->of(y), rows->count(y), in.at(x, rows->left(y)),
                          -static_cast<std::ptrdiff_t>(in.rowBytes), true, middle.at(x, y));
             else {
                 const std::uint8_t* pixel = in.at(x, y);
@@ -160,5 +113,5 @@ void resizeByOpacity(const Canvas& source, Canvas& resized, const CanvasArea& ar
         }
     for (unsigned y = r0; y < r1; ++y)
         for (unsigned x = area.x0; x < area.x1; ++x)
-            filtered(columns.weights(x), columns.count(x), middle.at(columns.left(x), y), 4, false, out.at(x, y));
+            filtered(columns.of(x), columns.count(x), middle.at(columns.left(x), y), 4, false, out.at(x, y));
 }

@@ -11,56 +11,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include <emmintrin.h>
 
+#include "image_common/bilinear_weights.h"
+
 namespace {
-
-// Each output position's first source position, its taps and their weights
-// along one axis, as FreeImage's CWeightsTable computes them for the
-// bilinear filter (width 1); trailing taps of weight 0 dropped as it drops
-// them.
-class Weights {
-public:
-    Weights(unsigned outputSize, unsigned sourceSize) {
-        const double scale = double(outputSize) / double(sourceSize);
-        const double width = scale < 1.0 ? 1.0 / scale : 1.0;
-        const double filterScale = scale < 1.0 ? scale : 1.0;
-        window_ = 2 * static_cast<unsigned>(std::ceil(width)) + 1;
-        const double offset = 0.5 / scale;
-        left_.resize(outputSize);
-        count_.resize(outputSize);
-        weights_.assign(std::size_t(outputSize) * window_, 0.0);
-        for (unsigned u = 0; u < outputSize; ++u) {
-            const double centre = double(u) / scale + offset;
-            const int left = std::max(0, static_cast<int>(centre - width + 0.5));
-            const int right = std::min(static_cast<int>(centre + width + 0.5), static_cast<int>(sourceSize));
-            double* weights = &weights_[std::size_t(u) * window_];
-            double total = 0;
-            for (int i = left; i < right; ++i) {
-                const double distance = std::fabs(filterScale * (double(i) + 0.5 - centre));
-                const double weight = filterScale * (distance < 1.0 ? 1.0 - distance : 0.0);
-                weights[i - left] = weight;
-                total += weight;
-            }
-            if (total > 0 && total != 1)
-                for (int i = left; i < right; ++i) weights[i - left] /= total;
-            int count = right - left;
-            while (count > 0 && weights[count - 1] == 0) --count;
-            left_[u] = static_cast<unsigned>(left);
-            count_[u] = static_cast<unsigned>(std::max(count, 0));
-        }
-    }
-    unsigned left(unsigned u) const { return left_[u]; }
-    unsigned count(unsigned u) const { return count_[u]; }
-    const double* of(unsigned u) const { return &weights_[std::size_t(u) * window_]; }
-
-private:
-    unsigned window_ = 1;
-    std::vector<unsigned> left_, count_;
-    std::vector<double> weights_;
-};
 
 inline std::uint8_t rounded(double value) {
     int number = static_cast<int>(value + 0.5);
@@ -108,7 +66,7 @@ inline void storeRounded(__m128d sum, std::uint8_t* a, std::uint8_t* b) {
 // `Pairs` pairs of rows filtered with each column's weights at once: their
 // sums are independent, so they go on side by side.
 template <unsigned Channels, unsigned Pairs>
-void horizontalPairs(const double* const* rows, std::uint8_t* const* to, unsigned width, const Weights& weights) {
+void horizontalPairs(const double* const* rows, std::uint8_t* const* to, unsigned width, const BilinearWeights& weights) {
     for (unsigned x = 0; x < width; ++x) {
         const double* w = weights.of(x);
         const std::size_t first = std::size_t(weights.left(x)) * Channels;
@@ -131,7 +89,7 @@ void horizontalPairs(const double* const* rows, std::uint8_t* const* to, unsigne
 }
 
 template <unsigned Channels>
-void horizontalPass(const PixelRows& in, const PixelRows& out, const Weights& weights) {
+void horizontalPass(const PixelRows& in, const PixelRows& out, const BilinearWeights& weights) {
     constexpr unsigned kPairs = Channels == 4 ? 1 : 2;
     const std::size_t bytes = std::size_t(in.width) * Channels;
     std::vector<double> buffer(2 * bytes * kPairs);
@@ -151,7 +109,7 @@ void horizontalPass(const PixelRows& in, const PixelRows& out, const Weights& we
 }
 
 void horizontalPass(const PixelRows& in, const PixelRows& out) {
-    const Weights weights(out.width, in.width);
+    const BilinearWeights weights(out.width, in.width);
     if (in.channels == 1) return horizontalPass<1>(in, out, weights);
     if (in.channels == 3) return horizontalPass<3>(in, out, weights);
     horizontalPass<4>(in, out, weights);
@@ -161,7 +119,7 @@ void horizontalPass(const PixelRows& in, const PixelRows& out) {
 // its column's sum over the same taps in the same order as FreeImage's
 // column walk adds them.
 void verticalPass(const PixelRows& in, const PixelRows& out) {
-    const Weights weights(out.height, in.height);
+    const BilinearWeights weights(out.height, in.height);
     const std::size_t bytes = std::size_t(in.width) * in.channels;
     std::vector<double> sums(bytes);
     for (unsigned y = 0; y < out.height; ++y) {
@@ -197,15 +155,16 @@ void rescaleBilinear(const PixelRows& source, const PixelRows& output) {
     if (output.width <= source.width) {
         if (source.width == output.width) return verticalPass(source, output);
         if (source.height == output.height) return horizontalPass(source, output);
-        std::vector<std::uint8_t> between(std::size_t(output.width) * source.channels * source.height);
-        PixelRows middle{between.data(), std::size_t(output.width) * source.channels, output.width, source.height,
+        // Every byte is written by the first pass: none is cleared first.
+        std::unique_ptr<std::uint8_t[]> between(new std::uint8_t[std::size_t(output.width) * source.channels * source.height]);
+        PixelRows middle{between.get(), std::size_t(output.width) * source.channels, output.width, source.height,
                          source.channels};
         horizontalPass(source, middle);
         return verticalPass(middle, output);
     }
     if (source.height == output.height) return horizontalPass(source, output);
-    std::vector<std::uint8_t> between(std::size_t(source.width) * source.channels * output.height);
-    PixelRows middle{between.data(), std::size_t(source.width) * source.channels, source.width, output.height,
+    std::unique_ptr<std::uint8_t[]> between(new std::uint8_t[std::size_t(source.width) * source.channels * output.height]);
+    PixelRows middle{between.get(), std::size_t(source.width) * source.channels, source.width, output.height,
                      source.channels};
     verticalPass(source, middle);
     horizontalPass(middle, output);
