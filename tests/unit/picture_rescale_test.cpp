@@ -1,6 +1,6 @@
 // The bilinear rescale of our own against FreeImage_Rescale itself, byte
 // for byte, over reductions, enlargements and one axis alone, for every
-// depth the roads rescale.
+// depth the roads rescale, in both kinds of vector lanes.
 #include <gtest/gtest.h>
 
 #include <FreeImage.h>
@@ -65,6 +65,14 @@ TEST(PictureRescale, EveryByteIsFreeImagesBilinearRescale) {
             Bitmap freeImage(FreeImage_Rescale(source.get(), static_cast<int>(s.width), static_cast<int>(s.height),
                                                FILTER_BILINEAR));
             Bitmap ours = rescaledPicture(source.get(), s.width, s.height);
-            EXPECT_TRUE(samePicture(ours.get(), freeImage.get()));
+            EXPECT_TRUE(samePicture(ours.get(), freeImage.get())) << "in the widest lanes this processor has";
+            // The lanes every x86-64 processor has, whatever this one has.
+            Bitmap narrow(FreeImage_Allocate(static_cast<int>(s.width), static_cast<int>(s.height), static_cast<int>(bpp)));
+            rescaleBilinear(PixelRows{FreeImage_GetBits(source.get()), FreeImage_GetPitch(source.get()), s.sourceWidth,
+                                      s.sourceHeight, bpp / 8},
+                            PixelRows{FreeImage_GetBits(narrow.get()), FreeImage_GetPitch(narrow.get()), s.width, s.height,
+                                      bpp / 8},
+                            Lanes::Sse2);
+            EXPECT_TRUE(samePicture(narrow.get(), freeImage.get())) << "in SSE2's lanes";
         }
 }
