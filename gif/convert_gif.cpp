@@ -34,7 +34,9 @@ constexpr std::size_t kMostPixelsChosenAmong = std::size_t{1} << 20;
 
 std::vector<unsigned char> smallestStill(const Canvas& source, const Canvas& resized, const GifStructure& gif,
                                          std::size_t sourceBytes) {
-    auto encode = [&](const Canvas& picture) { return encodeStillGif(picture, gif.frames[0].delay, gif.loopCount); };
+    auto encode = [&](const Canvas& picture) {
+        return encodeStillGif(picture, gif.frames[0].delay, gif.loopCount, gif.comments);
+    };
     if (std::size_t(resized.width) * resized.height > kMostPixelsChosenAmong) return encode(resized);
     auto takeIfSmaller = [](std::vector<unsigned char>& best, std::vector<unsigned char> other) {
         if (!other.empty() && (best.empty() || other.size() < best.size())) best = std::move(other);
@@ -82,6 +84,8 @@ ConversionOutcome convertGif(const unsigned char* bytes, std::size_t size, const
     if (!gifCost(*gif, frames, targetWidth, targetHeight, toGif).acceptable()) return ConversionOutcome::TooLarge;
 
     GifEncoder encoder(targetWidth, targetHeight, gif->loopCount);
+    // A GIF's comments go into its GIF copy, as a photo's go into its own.
+    encoder.setComments(gif->comments);
     bool added = true;
     // Each frame resized where it changed the canvas only: a frame costs
     // what it changes, not the whole picture.

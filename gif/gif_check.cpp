@@ -53,6 +53,21 @@ bool isLoopExtension(const unsigned char* block, std::size_t available) {
 // browser decodes.
 constexpr unsigned kMaxLzwMinimumCodeSize = 11;
 
+// A file of nothing but comment extensions would otherwise be held, and
+// written again, a few bytes each: a copy carries the first few, as much
+// text as a photo's comment segment holds.
+constexpr std::size_t kMostCarriedComments = 16;
+constexpr std::size_t kMostCarriedCommentBytes = 65533;
+
+// The data of a chain of sub-blocks, `available` bytes with their sizes
+// and the terminator (skipSubBlocks proved them whole).
+std::string subBlockText(const unsigned char* chain, std::size_t available) {
+    std::string text;
+    for (std::size_t at = 0; at < available && chain[at] != 0; at += 1 + chain[at])
+        text.append(reinterpret_cast<const char*>(chain + at + 1), chain[at]);
+    return text;
+}
+
 }  // namespace
 
 std::optional<GifStructure> readGifStructure(const unsigned char* bytes, std::size_t size) {
@@ -63,6 +78,7 @@ std::optional<GifStructure> readGifStructure(const unsigned char* bytes, std::si
     std::size_t pos = 13 + colourTableBytes(bytes[10]);
     gif.headerSize = std::min(pos, size);
     Control control;
+    std::size_t carriedText = 0;
     // Anything cut or unknown ends the reading; the whole frames before it stay.
     while (pos < size && bytes[pos] != 0x3B) {
         if (bytes[pos] == 0x21) {
@@ -72,6 +88,13 @@ std::optional<GifStructure> readGifStructure(const unsigned char* bytes, std::si
             const unsigned char* block = bytes + pos + 2;
             std::size_t available = end - (pos + 2);
             if (bytes[pos + 1] == 0xF9 && block[0] >= 4 && available >= 5) control = readControl(block);
+            if (bytes[pos + 1] == 0xFE && gif.comments.size() < kMostCarriedComments) {
+                std::string text = subBlockText(block, available);
+                if (carriedText + text.size() <= kMostCarriedCommentBytes) {
+                    carriedText += text.size();
+                    gif.comments.push_back(std::move(text));
+                }
+            }
             if (bytes[pos + 1] == 0xFF && !gif.loopCount && isLoopExtension(block, available) && available >= 16 &&
                 block[12] == 3)
                 gif.loopCount = littleEndian16(block + 14);

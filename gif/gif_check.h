@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <vector>
 
 // A frame's declared pixels, and the canvas's, are bounded by this: a 15-byte
@@ -35,6 +36,10 @@ struct GifStructure {
     // Every frame whose data is whole, in order; the first damaged or cut
     // block ends the animation there, as browsers stop playing there.
     std::vector<GifFrame> frames;
+    // The text of each comment extension before the first damaged block,
+    // in order, as a copy carries them (the first 16, 65533 bytes of text
+    // in all).
+    std::vector<std::string> comments;
     // The signature, the screen descriptor and the global colour table: with
     // one frame's bytes and a trailer after them, a GIF of that frame alone.
     std::size_t headerSize = 0;

@@ -8,6 +8,7 @@
 
 #include <FreeImage.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -75,6 +76,23 @@ std::vector<unsigned char> tinyStill(unsigned side) {
     writeLzwData(indices.data(), indices.size(), 2, gif);
     gif.push_back(0x3B);
     return gif;
+}
+
+// The GIF with a comment extension holding `text` right after its header
+// and global table, before every frame.
+std::vector<unsigned char> withComment(const std::vector<unsigned char>& gif, const std::string& text) {
+    std::size_t at = 13 + ((gif[10] & 0x80) ? 3u * (2u << (gif[10] & 7)) : 0u);
+    std::vector<unsigned char> comment = {0x21, 0xFE, static_cast<unsigned char>(text.size())};
+    comment.insert(comment.end(), text.begin(), text.end());
+    comment.push_back(0);
+    std::vector<unsigned char> out(gif.begin(), gif.begin() + static_cast<std::ptrdiff_t>(at));
+    out.insert(out.end(), comment.begin(), comment.end());
+    out.insert(out.end(), gif.begin() + static_cast<std::ptrdiff_t>(at), gif.end());
+    return out;
+}
+
+bool holds(const std::vector<unsigned char>& bytes, const std::string& text) {
+    return std::search(bytes.begin(), bytes.end(), text.begin(), text.end()) != bytes.end();
 }
 
 class GifStillTest : public ::testing::Test {
@@ -261,4 +279,33 @@ TEST_F(GifStillTest, AFirstFrameOfNoPixelsPlaysAsNothingForItsTime) {
     // A file of nothing but empty frames has nothing to show.
     writeBytes(in.unixPath("nothing.gif"), makeGif(MadeGif{20, 20, 0u, {empty, empty}}));
     EXPECT_FALSE(convertImage(1, 10, in.windowsPath("nothing.gif"), out.windowsPath("nothing.gif")));
+}
+
+TEST_F(GifStillTest, AGifsCommentsGoIntoItsGifCopy) {
+    // An author's credit, as Apache's icons carry one: in an opaque still,
+    // a transparent one and an animation, shrunk.
+    MadeFrame transparentFrame{0, 0, 40, 40, Magenta, {{10, 10, 20, 20, Red}}};
+    transparentFrame.transparent = Magenta;
+    MadeFrame first{0, 0, 40, 40, White, {{10, 10, 20, 20, Blue}}};
+    MadeFrame second{0, 0, 40, 40, White, {{20, 20, 30, 30, Red}}};
+    const std::string credit = "Public domain, drawn by a kind person.";
+    struct Case {
+        const char* name;
+        std::vector<unsigned char> gif;
+        int frames;
+    };
+    const Case cases[] = {
+        {"still.gif", withComment(tinyStill(16), credit), 1},
+        {"transparent.gif", withComment(makeGif(MadeGif{40, 40, std::nullopt, {transparentFrame}}), credit), 1},
+        {"animation.gif", withComment(makeGif(MadeGif{40, 40, 0u, {first, second}}), credit), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(in.unixPath(c.name), c.gif);
+        std::vector<unsigned char> copy = readBytes(converted(c.name, 20));
+        GifBlocks blocks = blocksOf(copy);
+        EXPECT_EQ(blocks.frames, c.frames);
+        EXPECT_EQ(blocks.comments, 1);
+        EXPECT_TRUE(holds(copy, credit));
+    }
 }
