@@ -1,4 +1,6 @@
-// Compiled without the Win32 macros, like every file that includes FreeImage.h.
+// The two passes of the bilinear filter, and the choice between our passes
+// and FreeImage's own. Compiled without the Win32 macros, like every file
+// that includes FreeImage.h.
 // The filter's loops are small and fixed (a pixel's channels, a pair of
 // rows' lanes): at -O2 GCC neither unrolls nor vectorises them, and the
 // rescale runs at half the speed; both programs' compilers are GCC. Neither

@@ -1,3 +1,5 @@
+// IFD0's Orientation entries read in the block's own byte order, the last
+// one kept, as FreeImage keeps it.
 #include "jpeg/exif_orientation.h"
 
 #include <cstdint>

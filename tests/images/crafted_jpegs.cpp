@@ -1,3 +1,4 @@
+// Segments, frames and scans written byte by byte, as no encoder writes them.
 #include "images/crafted_jpegs.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// The screen read through a file ImageMagick's import writes of it.
 #include "support/screen_pixels.h"
 
 #include <unistd.h>
