@@ -23,28 +23,44 @@ struct Encoding {
     bool arithmetic, progressive;
 };
 
-void start(jpeg_compress_struct& cinfo, const Encoding& e) {
-    cinfo.image_width = e.width;
-    cinfo.image_height = e.height;
-    cinfo.input_components = static_cast<int>(e.components);
-    cinfo.in_color_space = e.components == 3 ? JCS_RGB : JCS_GRAYSCALE;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 100, TRUE);
-    if (e.components == 3) cinfo.comp_info[0].h_samp_factor = cinfo.comp_info[0].v_samp_factor = 1;
-    cinfo.restart_interval = e.restartInterval;
-    cinfo.arith_code = e.arithmetic;
-    cinfo.optimize_coding = !e.arithmetic;
-    if (e.progressive) jpeg_simple_progression(&cinfo);
-}
+// libjpeg's compressor writing to a file, set up for an encoding; closed
+// and destroyed with it.
+class Compressor {
+public:
+    Compressor(const std::string& path, const Encoding& e) : out_(std::fopen(path.c_str(), "wb")) {
+        cinfo.err = jpeg_std_error(&error_);
+        jpeg_create_compress(&cinfo);
+        jpeg_stdio_dest(&cinfo, out_);
+        cinfo.image_width = e.width;
+        cinfo.image_height = e.height;
+        cinfo.input_components = static_cast<int>(e.components);
+        cinfo.in_color_space = e.components == 3 ? JCS_RGB : JCS_GRAYSCALE;
+        jpeg_set_defaults(&cinfo);
+        jpeg_set_quality(&cinfo, 100, TRUE);
+        if (e.components == 3) cinfo.comp_info[0].h_samp_factor = cinfo.comp_info[0].v_samp_factor = 1;
+        cinfo.restart_interval = e.restartInterval;
+        cinfo.arith_code = e.arithmetic;
+        cinfo.optimize_coding = !e.arithmetic;
+        if (e.progressive) jpeg_simple_progression(&cinfo);
+    }
+    ~Compressor() {
+        jpeg_finish_compress(&cinfo);
+        std::fclose(out_);
+        jpeg_destroy_compress(&cinfo);
+    }
+    Compressor(const Compressor&) = delete;
+    Compressor& operator=(const Compressor&) = delete;
+
+    jpeg_compress_struct cinfo;
+
+private:
+    jpeg_error_mgr error_;
+    FILE* out_;
+};
 
 void encodePixels(const std::string& path, const Encoding& e, Content content) {
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr error;
-    cinfo.err = jpeg_std_error(&error);
-    jpeg_create_compress(&cinfo);
-    FILE* out = std::fopen(path.c_str(), "wb");
-    jpeg_stdio_dest(&cinfo, out);
-    start(cinfo, e);
+    Compressor compressor(path, e);
+    jpeg_compress_struct& cinfo = compressor.cinfo;
     jpeg_start_compress(&cinfo, TRUE);
     std::vector<unsigned char> row(e.width * e.components);
     unsigned seed = 1;
@@ -56,22 +72,14 @@ void encodePixels(const std::string& path, const Encoding& e, Content content) {
         JSAMPROW rows[1] = {row.data()};
         jpeg_write_scanlines(&cinfo, rows, 1);
     }
-    jpeg_finish_compress(&cinfo);
-    std::fclose(out);
-    jpeg_destroy_compress(&cinfo);
 }
 
 // A grey frame whose every block holds the DC 0 and all 63 AC coefficients
 // `value`, written from its coefficients at quantisation 1: each
 // coefficient's sign costs a bit, the rest is decisions the coder learns.
 void encodeAlikeBlocks(const std::string& path, const Encoding& e, short value) {
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr error;
-    cinfo.err = jpeg_std_error(&error);
-    jpeg_create_compress(&cinfo);
-    FILE* out = std::fopen(path.c_str(), "wb");
-    jpeg_stdio_dest(&cinfo, out);
-    start(cinfo, e);
+    Compressor compressor(path, e);
+    jpeg_compress_struct& cinfo = compressor.cinfo;
     for (int i = 0; i < DCTSIZE2; ++i) cinfo.quant_tbl_ptrs[0]->quantval[i] = 1;
     JDIMENSION across = (e.width + 7) / 8, down = (e.height + 7) / 8;
     jvirt_barray_ptr blocks[1] = {
@@ -83,9 +91,6 @@ void encodeAlikeBlocks(const std::string& path, const Encoding& e, short value) 
             for (int k = 0; k < DCTSIZE2; ++k) row[0][x][k] = k == 0 ? 0 : value;
     }
     jpeg_write_coefficients(&cinfo, blocks);
-    jpeg_finish_compress(&cinfo);
-    std::fclose(out);
-    jpeg_destroy_compress(&cinfo);
 }
 
 void writeBytes(const std::string& path, const JpegBytes& bytes) {

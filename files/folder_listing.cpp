@@ -77,3 +77,9 @@ std::optional<std::vector<FolderEntry>> tryListFolder(const std::string& folder)
 bool isConvertibleEntry(const FolderEntry& entry) {
     return (entry.attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) == 0;
 }
+
+bool isFolder(const std::string& path) {
+    std::vector<WCHAR> wide = widePath(path);
+    DWORD attributes = wide.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(wide.data());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}

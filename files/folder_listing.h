@@ -28,6 +28,9 @@ struct FolderListing {
 // nothing instead of asking the user.
 FolderListing listFolder(const std::string& folder);
 
+// True when the path (the code page's text) names a folder that is there.
+bool isFolder(const std::string& path);
+
 // The entries, or no value unless the folder was listed to its end.
 std::optional<std::vector<FolderEntry>> tryListFolder(const std::string& folder);
 

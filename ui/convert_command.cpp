@@ -5,12 +5,10 @@
 
 #include <commctrl.h>
 
-#include <vector>
-
 #include "batch/batch_run.h"
+#include "files/folder_listing.h"
 #include "rules/conversion_options.h"
 #include "rules/text_rules.h"
-#include "rules/wide_path.h"
 #include "ui/control_access.h"
 #include "resources/control_ids.h"
 #include "ui/drop_gate.h"
@@ -71,13 +69,6 @@ void readRunRecord(HWND window, ConversionOptions& run, double heightReading, do
     }
 }
 
-bool isExistingFolder(const std::string& path) {
-    std::vector<WCHAR> wide = widePath(path);
-    if (wide.empty()) return false;
-    DWORD attributes = GetFileAttributesW(wide.data());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
 }  // namespace
 
 std::string countMessage(const BatchOutcome& outcome) {
@@ -108,7 +99,7 @@ void runBatch(HWND window) {
         return showWarning(windowText(WindowText::FolderWarning));
     // Every file would fail to be written, each counted as a failure: said
     // once, before anything is listed.
-    if (!isExistingFolder(controlText(window, IDC_DEST_EDIT)))
+    if (!isFolder(controlText(window, IDC_DEST_EDIT)))
         return showWarning(windowText(WindowText::DestinationMissing));
 
     BatchOutcome outcome;

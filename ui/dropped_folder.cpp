@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "files/folder_listing.h"
 #include "resources/control_ids.h"
 #include "rules/ansi_case.h"
 #include "rules/wide_path.h"
@@ -21,12 +22,6 @@ std::string firstItem(HDROP drop) {
     std::vector<WCHAR> path(length + 1);
     if (DragQueryFileW(drop, 0, path.data(), length + 1) != length) return std::string();
     return ansiText(path.data());
-}
-
-bool isFolder(const std::string& path) {
-    std::vector<WCHAR> wide = widePath(path);
-    DWORD attributes = wide.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(wide.data());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 // The folder part of a file's path; "C:\" keeps its backslash.

@@ -75,19 +75,6 @@ Bytes encodedJpeg(Scans scans, unsigned width = 16, unsigned height = 16, unsign
     return bytes;
 }
 
-Bytes segment(unsigned char marker, const Bytes& data) {
-    std::size_t length = data.size() + 2;
-    Bytes bytes = {0xFF, marker, static_cast<unsigned char>(length >> 8), static_cast<unsigned char>(length)};
-    bytes.insert(bytes.end(), data.begin(), data.end());
-    return bytes;
-}
-
-Bytes joined(std::initializer_list<Bytes> parts) {
-    Bytes bytes;
-    for (const Bytes& part : parts) bytes.insert(bytes.end(), part.begin(), part.end());
-    return bytes;
-}
-
 Bytes text(const char* letters, std::size_t size) { return Bytes(letters, letters + size); }
 
 // `inserted` right after the start of image, before every other segment.
@@ -131,9 +118,9 @@ Bytes exifWithPreview(std::uint32_t offset, std::uint32_t length, const Bytes& a
         for (int i = 0; i < size; ++i) b.push_back(static_cast<unsigned char>(v >> (8 * i)));
         return b;
     };
-    Bytes tiff = joined({text("II", 2), le(42, 2), le(8, 4), le(0, 2), le(14, 4), le(2, 2), le(0x0201, 2), le(4, 2),
+    Bytes tiff = concatenated({text("II", 2), le(42, 2), le(8, 4), le(0, 2), le(14, 4), le(2, 2), le(0x0201, 2), le(4, 2),
                          le(1, 4), le(offset, 4), le(0x0202, 2), le(4, 2), le(1, 4), le(length, 4), le(0, 4), after});
-    return segment(0xE1, joined({text("Exif\0\0", 6), tiff}));
+    return jpegSegment(0xE1, concatenated({text("Exif\0\0", 6), tiff}));
 }
 
 // The EXIF block FreeImage 3.18 follows out of the block: its thumbnail's
@@ -144,9 +131,9 @@ Bytes wrappingExif() { return exifWithPreview(0xFFFFFFF0, 0x20); }
 // the last bytes of an APP13 segment.
 Bytes iptcEndingInRecordVersion() {
     Bytes records = {0x1C, 0x02, 0x00, 0x00, 0x01, 0x04};
-    Bytes resource = joined({text("8BIM", 4), {0x04, 0x04, 0, 0, 0, 0, 0, static_cast<unsigned char>(records.size())},
+    Bytes resource = concatenated({text("8BIM", 4), {0x04, 0x04, 0, 0, 0, 0, 0, static_cast<unsigned char>(records.size())},
                              records});
-    return segment(0xED, joined({text("Photoshop 3.0\0", 14), resource}));
+    return jpegSegment(0xED, concatenated({text("Photoshop 3.0\0", 14), resource}));
 }
 
 // A progressive frame whose coefficients alone take 1.5 GiB: a small
@@ -168,13 +155,13 @@ Bytes hiddenJpegInComment(const Bytes& outer, const Bytes& hidden) {
     // An APP1 of 0x106 bytes: its length and 260 more, the comment's header
     // and 256 bytes of its text.
     Bytes commentText(256, 'x');
-    Bytes body = joined({commentText, Bytes(hidden.begin() + 2, hidden.end())});
-    Bytes inserted = joined({{0xFF, 0xFF, 0xE1, 0x00, 0x02}, {0xE1, 0x01, 0x06}, segment(0xFE, body)});
+    Bytes body = concatenated({commentText, Bytes(hidden.begin() + 2, hidden.end())});
+    Bytes inserted = concatenated({{0xFF, 0xFF, 0xE1, 0x00, 0x02}, {0xE1, 0x01, 0x06}, jpegSegment(0xFE, body)});
     return withSegmentFirst(outer, inserted);
 }
 
 // A minimal sound EXIF block: IFD0 with no entries and no next IFD.
-Bytes soundExif() { return segment(0xE1, joined({text("Exif\0\0", 6), {'I', 'I', 42, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0}})); }
+Bytes soundExif() { return jpegSegment(0xE1, concatenated({text("Exif\0\0", 6), {'I', 'I', 42, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0}})); }
 
 struct KeptSegment {
     int marker;
@@ -302,16 +289,16 @@ TEST_F(HiddenSegmentsTest, EveryWayInConvertsWithNothingReadOutsideOrIsRefusedUp
                                                     progressivePreview)),
          true},
         {"EXIF inside a JFXX thumbnail",
-         withSegmentFirst(baseline, segment(0xE0, joined({text("JFXX\0", 5), {0x10}, wrappingThumbnailFile}))), true},
+         withSegmentFirst(baseline, jpegSegment(0xE0, concatenated({text("JFXX\0", 5), {0x10}, wrappingThumbnailFile}))), true},
         {"JFXX thumbnail a frame the checks refuse",
-         withSegmentFirst(baseline, segment(0xE0, joined({text("JFXX\0", 5), {0x10}, fiveComponentFrame}))), true},
+         withSegmentFirst(baseline, jpegSegment(0xE0, concatenated({text("JFXX\0", 5), {0x10}, fiveComponentFrame}))), true},
         {"IPTC record version at its segment's end, after the first scan",
          withSegmentAfterFirstScan(progressive, iptcEndingInRecordVersion()), true},
         {"progressive frame past the memory bound", hugeProgressive(), false},
     };
     for (std::size_t length = 0; length <= 5; ++length)
         cases.push_back({"APP1 shorter than FreeImage's signature, after the first scan",
-                         withSegmentAfterFirstScan(progressive, segment(0xE1, text("Exif\0", length))), true});
+                         withSegmentAfterFirstScan(progressive, jpegSegment(0xE1, text("Exif\0", length))), true});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         writeFile(folder.path("in.jpg"), c.file);
@@ -339,7 +326,7 @@ TEST_F(HiddenSegmentsTest, BytesJoinedByACutReachNoReaderAndHideNoFrame) {
     const Kind kinds[] = {
         {"APP1 shorter than EXIF's signature", {}, {0xFF, 0xE1, 0x00, 0x02}},
         {"APP0 shorter than JFIF's", {}, {0xFF, 0xE0, 0x00, 0x04, 'J', 'F'}},
-        {"JFXX thumbnail", {}, segment(0xE0, joined({text("JFXX\0", 5), {0x10}}))},
+        {"JFXX thumbnail", {}, jpegSegment(0xE0, concatenated({text("JFXX\0", 5), {0x10}}))},
         {"second EXIF block", soundExif(), soundExif()},
     };
     struct Case {
@@ -350,7 +337,7 @@ TEST_F(HiddenSegmentsTest, BytesJoinedByACutReachNoReaderAndHideNoFrame) {
     };
     std::vector<Case> cases;
     for (const Kind& kind : kinds) {
-        Bytes inserted = joined({kind.before, fillRunBefore(kind.cut)});
+        Bytes inserted = concatenated({kind.before, fillRunBefore(kind.cut)});
         cases.push_back({std::string(kind.what) + ", before the first scan", withSegmentFirst(baseline, inserted),
                          true, {8, 8}});
         cases.push_back({std::string(kind.what) + ", between scans", withSegmentAfterFirstScan(progressive, inserted),
@@ -390,7 +377,7 @@ TEST_F(HiddenSegmentsTest, BytesJoinedByACutReachNoReaderAndHideNoFrame) {
 TEST_F(HiddenSegmentsTest, TheGuardStandsInFrontOfEveryDecode) {
     // The oracle itself: a photo's segments are moved, and a read of one
     // byte past one faults.
-    writeFile(folder.path("in.jpg"), withSegmentFirst(encodedJpeg(Scans::Baseline), segment(0xFE, text("note", 4))));
+    writeFile(folder.path("in.jpg"), withSegmentFirst(encodedJpeg(Scans::Baseline), jpegSegment(0xFE, text("note", 4))));
     conversionOptions.outputFormat = Jpeg;
     ASSERT_TRUE(convertImage(8, 8, folder.path("in.jpg"), folder.path("out.jpg")));
     EXPECT_GE(guardedMarkerCount(), 2u) << "the JFIF header and the comment";
