@@ -72,6 +72,9 @@ def setup():
     run(["g++", "-std=c++17", "-O2", "-I", ROOT, "-o", os.path.join(BUILD, "bench", "core_loop")] + core +
         [os.path.join(ROOT, "tests", "native", "native_platform.cpp"), os.path.join(ROOT, "bench", "core_loop.cpp"),
          os.path.join(ROOT, "bench", "peak_memory_posix.cpp"), "-lfreeimage", "-llcms2"])
+    run(["g++", "-std=c++17", "-O2", "-I", ROOT, "-o", os.path.join(BUILD, "bench", "photo_stages")] + core +
+        [os.path.join(ROOT, "tests", "native", "native_platform.cpp"), os.path.join(ROOT, "bench", "photo_stages.cpp"),
+         "-lfreeimage", "-llcms2"])
 
 
 def prepare_photos():
@@ -116,7 +119,7 @@ def parse(output):
 def setup_windows():
     run([os.path.join(ROOT, "scripts", "build-windows")], stdout=subprocess.DEVNULL)
     run(["cmake", "--build", os.path.dirname(WINDOWS_BIN), "--target", "bench_pixmere", "freeimage_loop",
-         "freeimage_plain"], stdout=subprocess.DEVNULL)
+         "freeimage_plain", "photo_stages"], stdout=subprocess.DEVNULL)
     # The bare loop beside FreeImage.dll built without the kept blocks: Windows
     # loads the DLL of the program's own folder.
     shutil.copyfile(os.path.join(WINDOWS_BIN, "freeimage_loop.exe"), os.path.join(WINDOWS_BIN, "plain", "freeimage_loop.exe"))

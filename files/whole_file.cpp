@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "rules/ansi_case.h"
@@ -58,29 +59,56 @@ bool isLastingRefusal(const WCHAR* target) {
            (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0;
 }
 
-bool writeThroughWin32(const std::string& targetPath, const std::string& temporaryName,
+// The output itself is an ordinary file; only the temporary is hidden. A
+// file system that keeps no attributes has nothing to clear.
+void clearHidden(HANDLE file) {
+    FILE_BASIC_INFO basic = {};
+    basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic);
+}
+
+// The open temporary renamed over the target: no second open of either
+// name, which under Wine is a request to its server and, for a name not yet
+// there, a read of the whole folder.
+bool renameOver(HANDLE file, const std::vector<WCHAR>& target) {
+    std::size_t nameBytes = (target.size() - 1) * sizeof(WCHAR);
+    std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + nameBytes);
+    FILE_RENAME_INFO* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    rename->ReplaceIfExists = TRUE;
+    rename->RootDirectory = nullptr;
+    rename->FileNameLength = static_cast<DWORD>(nameBytes);
+    std::copy(target.begin(), target.end(), rename->FileName);
+    return SetFileInformationByHandle(file, FileRenameInfo, rename, static_cast<DWORD>(buffer.size())) != FALSE;
+}
+
+// Marked for deletion at its close, so no name is looked up again.
+void deleteAtClose(HANDLE file) {
+    // Its one member, DeleteFile, is also the name of a macro of windows.h.
+    FILE_DISPOSITION_INFO disposition = {TRUE};
+    SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
+}
+
+bool writeThroughWin32(const std::string& targetPath, const std::string& temporaryName, bool targetMayExist,
                        const unsigned char* bytes, std::size_t size) {
     std::vector<WCHAR> target = widePath(targetPath);
-    std::vector<WCHAR> temporary = widePath(folderPart(targetPath) + "\\" + temporaryName);
+    std::string temporaryPath = folderPart(targetPath) + "\\" + temporaryName;
+    std::vector<WCHAR> temporary = widePath(temporaryPath);
     if (target.empty() || temporary.empty()) return false;
     QuietErrorMode quiet;
-    if (isLastingRefusal(target.data())) return false;
-    FileHandle file(CreateFileW(temporary.data(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    if (targetMayExist && isLastingRefusal(target.data())) return false;
+    // Shared with no one until it has its name: no other program (a
+    // thumbnailer, a scanner) can hold a half-written temporary, nor the
+    // whole one between its close and its move.
+    FileHandle file(CreateFileW(temporary.data(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_HIDDEN, nullptr));
     if (!file.valid()) return false;
     // Flushed before the move: after a power cut the target must not name
     // blocks that never reached the disk.
     bool whole = writeAll(file.get(), bytes, size) && FlushFileBuffers(file.get());
-    whole = file.close() && whole;
-    // The output itself is an ordinary file; only the temporary is hidden. A
-    // file system that keeps no attributes has nothing to clear.
-    if (whole) SetFileAttributesW(temporary.data(), FILE_ATTRIBUTE_NORMAL);
-    if (whole && beforeMoveIntoPlace) beforeMoveIntoPlace(folderPart(targetPath) + "\\" + temporaryName, targetPath);
-    if (whole && retryWhileBusy([&] {
-            return MoveFileExW(temporary.data(), target.data(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-        }))
-        return true;
-    retryWhileBusy([&] { return DeleteFileW(temporary.data()) || GetLastError() == ERROR_FILE_NOT_FOUND; });
+    if (whole) clearHidden(file.get());
+    if (whole && beforeMoveIntoPlace) beforeMoveIntoPlace(temporaryPath, targetPath);
+    if (whole && retryWhileBusy([&] { return renameOver(file.get(), target); })) return true;
+    deleteAtClose(file.get());
     return false;
 }
 
@@ -89,16 +117,15 @@ bool writeThroughWin32(const std::string& targetPath, const std::string& tempora
 bool writeWholeFile(const std::string& targetPath, const unsigned char* bytes, std::size_t size) {
     static unsigned long sequence = 0;
     std::string temporaryName = temporaryFileName(GetCurrentProcessId(), ++sequence);
-    if (RunOutputFolders* run = activeRunOutputFolders()) {
-        OutputFolder& folder = run->folderOf(targetPath);
-        std::string name = namePart(targetPath);
-        if (writesNatively(folder, name)) {
-            bool written = writeWholeFileNatively(*folder.libraryPath, name, temporaryName, bytes, size);
-            if (written) folder.foldedNames.insert(foldedName(name));
-            return written;
-        }
-    }
-    return writeThroughWin32(targetPath, temporaryName, bytes, size);
+    RunOutputFolders* run = activeRunOutputFolders();
+    if (!run) return writeThroughWin32(targetPath, temporaryName, true, bytes, size);
+    OutputFolder& folder = run->folderOf(targetPath);
+    std::string name = namePart(targetPath);
+    bool written = writesNatively(folder, name)
+                       ? writeWholeFileNatively(*folder.libraryPath, name, temporaryName, bytes, size)
+                       : writeThroughWin32(targetPath, temporaryName, folder.mayHold(name), bytes, size);
+    if (written) folder.foldedNames.insert(foldedName(name));
+    return written;
 }
 
 bool isReadOnlyFile(const std::string& path) {

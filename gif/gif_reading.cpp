@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "image_common/bitmap.h"
+#include "image_common/bytes_loader.h"
 
 namespace {
 
@@ -24,8 +25,7 @@ Bitmap decodeFrame(const unsigned char* bytes, const GifStructure& gif, const Gi
     alone.assign(bytes, bytes + gif.headerSize);
     alone.insert(alone.end(), bytes + frame.start, bytes + frame.end);
     alone.push_back(0x3B);
-    Memory memory(FreeImage_OpenMemory(alone.data(), static_cast<DWORD>(alone.size())));
-    return Bitmap(memory ? FreeImage_LoadFromMemory(FIF_GIF, memory.get(), GIF_LOAD256) : nullptr);
+    return loadFromBytes(FIF_GIF, alone.data(), alone.size(), GIF_LOAD256);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <utility>
 
+#include "image_common/bytes_loader.h"
 #include "image_common/picture_rescale.h"
 #include "image_common/save_output.h"
 #include "image_common/source_look.h"
@@ -25,55 +26,13 @@
 
 namespace {
 
-// FreeImage reads the bytes the checks proved, from memory: the file is
-// read once, so a file that changes meanwhile (a sync tool still writing
-// it) reaches FreeImage only as it was checked. The reads are our own:
-// FreeImage's memory stream copies an item at a time, and its JPEG reader
-// asks for 4096 items of one byte.
-struct CheckedBytes {
-    const unsigned char* data;
-    std::size_t size;
-    std::size_t position;
-};
-
-unsigned DLL_CALLCONV readChecked(void* buffer, unsigned size, unsigned count, fi_handle handle) {
-    CheckedBytes& bytes = *static_cast<CheckedBytes*>(handle);
-    if (size == 0) return 0;
-    std::size_t items = std::min<std::size_t>(count, (bytes.size - bytes.position) / size);
-    std::memcpy(buffer, bytes.data + bytes.position, items * size);
-    bytes.position += items * size;
-    return static_cast<unsigned>(items);
-}
-unsigned DLL_CALLCONV writeToNothing(void*, unsigned, unsigned, fi_handle) { return 0; }
-int DLL_CALLCONV seekChecked(fi_handle handle, long offset, int origin) {
-    CheckedBytes& bytes = *static_cast<CheckedBytes*>(handle);
-    long long base = origin == SEEK_SET ? 0 : origin == SEEK_CUR ? bytes.position : bytes.size;
-    long long target = base + offset;
-    if (target < 0 || static_cast<unsigned long long>(target) > bytes.size) return -1;
-    bytes.position = static_cast<std::size_t>(target);
-    return 0;
-}
-long DLL_CALLCONV tellChecked(fi_handle handle) {
-    return static_cast<long>(static_cast<CheckedBytes*>(handle)->position);
-}
-
-Bitmap loadFromBytes(const unsigned char* data, std::size_t size, int flags) {
-    FreeImageIO io;
-    io.read_proc = readChecked;
-    io.write_proc = writeToNothing;
-    io.seek_proc = seekChecked;
-    io.tell_proc = tellChecked;
-    CheckedBytes bytes{data, size, 0};
-    return Bitmap(FreeImage_LoadFromHandle(FIF_JPEG, &io, static_cast<fi_handle>(&bytes), flags));
-}
-
 // FreeImage only sees JPEGs whose frame it decodes safely, and segments its
 // readers read only inside: EXIF blocks whose every offset it follows is
 // proved, the rest cut or mended first (jpeg_segments.h), the edited bytes
 // those the check walked again.
 Bitmap loadJpeg(const unsigned char* bytes, std::size_t size, const JpegCheck& check, int flags) {
-    if (check.edits.empty()) return loadFromBytes(bytes, size, flags);
-    return loadFromBytes(check.editedBytes.data(), check.editedBytes.size(), flags);
+    if (check.edits.empty()) return loadFromBytes(FIF_JPEG, bytes, size, flags);
+    return loadFromBytes(FIF_JPEG, check.editedBytes.data(), check.editedBytes.size(), flags);
 }
 
 // FreeImage notes the frame's size as comments when it decodes at a

@@ -30,16 +30,15 @@ TEST_F(BusyFilesTest, AHoldOfAMomentIsWaitedOutAndALastingOneLeavesTheEarlierFil
         const char* what;
         holder::HeldFile held;
         int milliseconds;  // negative: held until the run has ended
+        bool heldOpen;     // whether another program can open that file at all
         bool written;
     };
     const Case cases[] = {
-        {"target held half a second", holder::HeldFile::Target, 500, true},
-        {"target held for the whole run", holder::HeldFile::Target, -1, false},
-        {"temporary held half a second", holder::HeldFile::Temporary, 500, true},
-        // Past the wait for the move, so the image is given up, but let go
-        // while its temporary is being removed. (One held longer still is
-        // left hidden, and the next run into the folder removes it.)
-        {"temporary held past the wait", holder::HeldFile::Temporary, holder::busyFileWaitBound() + 500, false},
+        {"target held half a second", holder::HeldFile::Target, 500, true, true},
+        {"target held for the whole run", holder::HeldFile::Target, -1, true, false},
+        // The temporary is shared with no one until it has its name: nothing
+        // can get between its close and its move, so nothing is waited on.
+        {"temporary held for the whole run", holder::HeldFile::Temporary, -1, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -53,8 +52,9 @@ TEST_F(BusyFilesTest, AHoldOfAMomentIsWaitedOutAndALastingOneLeavesTheEarlierFil
         unsigned long waitsBefore = holder::busyFileWaits();
         driver::clearShownBoxes();
         driver::click(IDC_CONVERT);
-        ASSERT_TRUE(holder::lastHoldTook()) << "the file was never held: the case shows nothing";
-        EXPECT_GT(holder::busyFileWaits(), waitsBefore) << "the refusal was waited on";
+        EXPECT_EQ(holder::lastHoldTook(), c.heldOpen) << "whether the file could be held by another program";
+        if (c.heldOpen) EXPECT_GT(holder::busyFileWaits(), waitsBefore) << "the refusal was waited on";
+        else EXPECT_EQ(holder::busyFileWaits(), waitsBefore) << "a wait with nothing to wait for";
         holder::release();
 
         if (c.written) {
