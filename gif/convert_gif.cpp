@@ -8,12 +8,14 @@
 
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "image_common/bitmap.h"
 #include "gif/canvas_resize.h"
 #include "gif/gif_check.h"
 #include "gif/gif_cost.h"
 #include "gif/gif_encoder.h"
+#include "gif/gif_palette.h"
 #include "gif/gif_reading.h"
 #include "image_common/picture_rescale.h"
 #include "image_common/save_output.h"
@@ -21,37 +23,87 @@
 
 namespace {
 
-// An opaque still's GIF: its resized colours as they are, unless a table of
-// them costs more than the same picture on 255 of Wu's colours (what
-// FreeImage's writer was given), which is then taken: no copy larger than
+// Only a copy of fewer pixels than its source can come in under the
+// source's bytes on fewer colours. An enlargement keeps its blended colours
+// (or Wu's 255 where those cost less): the source's own few colours would
+// posterise it.
+bool isReduction(const GifStructure& gif, unsigned width, unsigned height) {
+    return std::size_t(width) * height < std::size_t(gif.canvasWidth) * gif.canvasHeight;
+}
+
+// A still's GIF: the copy as first encoded (its resized colours as they
+// are), unless the same picture on 255 of Wu's colours (what FreeImage's
+// writer was given) costs less, which is then taken: no copy larger than
 // that, none less near the picture. Shrinking blends a small still's few
 // colours into many, and such a copy can outgrow its whole source: then
 // fewer of Wu's colours, as many as still come in under the source, or else
-// the source's own colours, as gifsicle resizes. Past a megapixel (an
-// enlargement, mostly) the copy is encoded once: every other choice costs a
-// reduction and an encode more, seconds at that size.
+// the source's own colours, as gifsicle resizes. Past a megapixel every
+// choice costs a reduction and an encode, tenths of a second: an
+// enlargement is encoded once, and a reduction tries one count of Wu's
+// colours (the fewest powers of two above the source's) and the source's
+// own, three encodes at most.
 constexpr std::size_t kMostPixelsChosenAmong = std::size_t{1} << 20;
 
 std::vector<unsigned char> smallestStill(const Canvas& source, const Canvas& resized, const GifStructure& gif,
-                                         std::size_t sourceBytes) {
+                                         std::size_t sourceBytes, std::vector<unsigned char> best) {
     auto encode = [&](const Canvas& picture) {
         return encodeStillGif(picture, gif.frames[0].delay, gif.loopCount, gif.comments);
     };
-    if (std::size_t(resized.width) * resized.height > kMostPixelsChosenAmong) return encode(resized);
-    auto takeIfSmaller = [](std::vector<unsigned char>& best, std::vector<unsigned char> other) {
-        if (!other.empty() && (best.empty() || other.size() < best.size())) best = std::move(other);
+    auto takeIfSmaller = [](std::vector<unsigned char>& chosen, std::vector<unsigned char> other) {
+        if (!other.empty() && (chosen.empty() || other.size() < chosen.size())) chosen = std::move(other);
     };
-    std::vector<unsigned char> encoded = encode(resized);
-    if (std::optional<Canvas> reduced = inWuColours(resized, 255)) takeIfSmaller(encoded, encode(*reduced));
-    if (encoded.size() <= sourceBytes) return encoded;
+    const bool large = std::size_t(resized.width) * resized.height > kMostPixelsChosenAmong;
+    const bool reduction = isReduction(gif, resized.width, resized.height);
+    if (large && !reduction) return best;
+    if (!large)
+        if (std::optional<Canvas> reduced = inWuColours(resized, 255)) takeIfSmaller(best, encode(*reduced));
+    if (!reduction || (!best.empty() && best.size() <= sourceBytes)) return best;
     std::size_t sourceColours = coloursShown(source);
-    for (std::size_t most = 128; most > sourceColours && most >= 2; most /= 2) {
+    std::vector<std::size_t> counts;
+    for (std::size_t most = 128; most > sourceColours && most >= 2; most /= 2) counts.push_back(most);
+    if (large && counts.size() > 1) counts.erase(counts.begin(), counts.end() - 1);
+    for (std::size_t most : counts) {
         std::optional<Canvas> reduced = inWuColours(resized, most);
         std::vector<unsigned char> fewer = reduced ? encode(*reduced) : std::vector<unsigned char>();
         if (!fewer.empty() && fewer.size() <= sourceBytes) return fewer;
     }
-    if (std::optional<Canvas> mapped = onColoursOf(source, resized)) takeIfSmaller(encoded, encode(*mapped));
-    return encoded;
+    if (std::optional<Canvas> mapped = onColoursOf(source, resized)) takeIfSmaller(best, encode(*mapped));
+    return best;
+}
+
+// The canvas as the play shows it now, resized: the first whole, each later
+// one where the frame changed it only, so a frame costs what it changes.
+void followCanvas(Canvas& resized, const Canvas& shown, const CanvasArea& changed, unsigned width, unsigned height) {
+    if (resized.width == 0)
+        resized = resizedForGif(shown, width, height);
+    else
+        resizeChangedPart(shown, changed, resized);
+}
+
+// An animation again, each frame's pixels put on the colours the source's
+// frames show (as gifsicle resizes): its frames on a table of the source's
+// size instead of 256 blended entries. Empty when the source shows more
+// colours than a table holds, or the encoder fails.
+std::vector<unsigned char> animationOnSourceColours(const unsigned char* bytes, const GifStructure& gif,
+                                                    std::size_t frames, unsigned width, unsigned height) {
+    ShownColours colours;
+    playGif(bytes, gif, frames, [&](std::size_t, const Canvas& shown, const CanvasArea& changed) {
+        colours.add(shown, changed);
+        return true;
+    });
+    std::optional<Canvas> table = colours.asCanvas();
+    if (!table) return {};
+    GifEncoder encoder(width, height, gif.loopCount);
+    encoder.setComments(gif.comments);
+    Canvas resized;
+    bool added = true;
+    bool played = playGif(bytes, gif, frames, [&](std::size_t index, const Canvas& shown, const CanvasArea& changed) {
+        followCanvas(resized, shown, changed, width, height);
+        std::optional<Canvas> mapped = onColoursOf(*table, resized);
+        added = mapped && encoder.add(*mapped, gif.frames[index].delay);
+        return added;
+    });
+    return played && added ? encoder.finish() : std::vector<unsigned char>();
 }
 
 // A picture with no transparent pixel is resized as every still picture
@@ -65,7 +117,9 @@ ConversionOutcome saveOpaque(const Canvas& canvas, const GifStructure& gif, std:
     if (destination.kind != ImageKind::Gif)
         return writtenOr(saveJpeg(picture.get(), rescaled.get(), destination.path, qualityLevel));
     Canvas resized = canvasOf(rescaled.get());
-    std::vector<unsigned char> encoded = smallestStill(canvas, resized, gif, sourceBytes);
+    std::vector<unsigned char> encoded =
+        smallestStill(canvas, resized, gif, sourceBytes,
+                      encodeStillGif(resized, gif.frames[0].delay, gif.loopCount, gif.comments));
     return writtenOr(writeEncoded(encoded.data(), encoded.size(), destination.path));
 }
 
@@ -91,10 +145,7 @@ ConversionOutcome convertGif(const unsigned char* bytes, std::size_t size, const
     // what it changes, not the whole picture.
     Canvas resized;
     auto addFrame = [&](std::size_t index, const Canvas& shown, const CanvasArea& changed) {
-        if (resized.width == 0)
-            resized = resizedForGif(shown, targetWidth, targetHeight);
-        else
-            resizeChangedPart(shown, changed, resized);
+        followCanvas(resized, shown, changed, targetWidth, targetHeight);
         added = encoder.add(resized, gif->frames[index].delay);
         return added;
     };
@@ -112,11 +163,22 @@ ConversionOutcome convertGif(const unsigned char* bytes, std::size_t size, const
             return writtenOr(saveJpeg(white.get(), white.get(), destination.path, qualityLevel));
         }
         addFrame(0, first, CanvasArea{0, 0, first.width, first.height});
-    } else if (!playGif(bytes, *gif, frames, addFrame)) {
+        std::vector<unsigned char> encoded = added ? encoder.finish() : std::vector<unsigned char>();
+        if (encoded.empty()) return ConversionOutcome::TooLarge;
+        encoded = smallestStill(first, resized, *gif, size, std::move(encoded));
+        return writtenOr(writeEncoded(encoded.data(), encoded.size(), destination.path));
+    }
+    if (!playGif(bytes, *gif, frames, addFrame)) {
         // A frame the encoder could not take ends the play as well.
         return added ? ConversionOutcome::NotAnImage : ConversionOutcome::TooLarge;
     }
     if (!added) return ConversionOutcome::TooLarge;
     std::vector<unsigned char> encoded = encoder.finish();
+    // Made smaller, an animation on blended colours can outgrow its source;
+    // on the source's own it is played once more to count them, and again.
+    if (!encoded.empty() && encoded.size() > size && isReduction(*gif, targetWidth, targetHeight)) {
+        std::vector<unsigned char> mapped = animationOnSourceColours(bytes, *gif, frames, targetWidth, targetHeight);
+        if (!mapped.empty() && mapped.size() < encoded.size()) encoded = std::move(mapped);
+    }
     return writtenOr(writeEncoded(encoded.data(), encoded.size(), destination.path));
 }

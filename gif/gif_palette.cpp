@@ -130,6 +130,26 @@ std::optional<Canvas> onColoursOf(const Canvas& source, const Canvas& picture) {
     return mapped;
 }
 
+void ShownColours::add(const Canvas& canvas, const CanvasArea& area) {
+    for (unsigned y = area.y0; y < area.y1 && !tooMany_; ++y)
+        for (unsigned x = area.x0; x < area.x1; ++x) {
+            const std::uint8_t* pixel = canvas.at(x, y);
+            if (pixel[3] == 0 || !seen_.insert(colourKey(pixel)).second) continue;
+            if (seen_.size() > kMostColours) {
+                tooMany_ = true;
+                break;
+            }
+            pixels_.insert(pixels_.end(), {pixel[0], pixel[1], pixel[2], 255});
+        }
+}
+
+std::optional<Canvas> ShownColours::asCanvas() const {
+    if (tooMany_ || pixels_.empty()) return std::nullopt;
+    Canvas strip(static_cast<unsigned>(pixels_.size() / 4), 1);
+    strip.pixels = pixels_;
+    return strip;
+}
+
 NearestColour::NearestColour(const GifPalette& palette)
     : palette_(palette), cache_(4096), cellFirst_(kCells * kCells * kCells, -1), cellEnd_(kCells * kCells * kCells, 0) {}
 

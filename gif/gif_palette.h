@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "gif/gif_player.h"
@@ -48,6 +49,20 @@ std::optional<Canvas> inWuColours(const Canvas& picture, std::size_t most);
 // `source` shows, as gifsicle resizes; none when `source` shows more than a
 // table holds.
 std::optional<Canvas> onColoursOf(const Canvas& source, const Canvas& picture);
+
+// The opaque colours a run of canvases shows, gathered frame by frame (the
+// area each frame changed), in the order first met: an animation's colours
+// as one canvas of a pixel each, for onColoursOf. None past 255.
+class ShownColours {
+public:
+    void add(const Canvas& canvas, const CanvasArea& area);
+    std::optional<Canvas> asCanvas() const;
+
+private:
+    std::unordered_set<std::uint32_t> seen_;
+    std::vector<std::uint8_t> pixels_;
+    bool tooMany_ = false;
+};
 
 // The nearest colour of a fixed table for each pixel, and how far it is,
 // exactly as a scan of the whole table finds it (the lowest index among

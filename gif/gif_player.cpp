@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "gif/lzw_reach.h"
+
 namespace {
 
 // The frame's part on the canvas.
@@ -59,7 +61,13 @@ const Canvas& GifPlayer::draw(const GifFrame& frame, const FrameIndices& decoded
     for (unsigned y = area.y0; y < area.y1; ++y) {
         const std::uint8_t* row = decoded.indices + std::ptrdiff_t(y - frame.top) * decoded.pitch;
         std::uint8_t* out = canvas_.at(area.x0, y);
+        // Where the data stops, the rest of the frame is not drawn.
+        unsigned stored = decoded.interlaced ? interlacedRowOrder(y - frame.top, frame.height) : y - frame.top;
+        std::size_t rowStart = std::size_t(stored) * frame.width;
+        if (rowStart >= decoded.reached) continue;
+        std::size_t drawn = decoded.reached - rowStart;
         for (unsigned x = area.x0; x < area.x1; ++x, out += 4) {
+            if (x - frame.left >= drawn) break;
             unsigned index = row[x - frame.left];
             if (frame.hasTransparency && index == frame.transparentIndex) continue;
             const std::uint8_t* colour = decoded.palette[index];

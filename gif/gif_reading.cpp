@@ -9,6 +9,7 @@
 
 #include "image_common/bitmap.h"
 #include "image_common/bytes_loader.h"
+#include "gif/lzw_reach.h"
 
 namespace {
 
@@ -54,6 +55,12 @@ bool playGif(const unsigned char* bytes, const GifStructure& gif, std::size_t fr
             decoded.indices = FreeImage_GetScanLine(bitmap.get(), frame.height - 1);
             decoded.pitch = -static_cast<std::ptrdiff_t>(FreeImage_GetPitch(bitmap.get()));
             decoded.palette = palette;
+            // A frame whose data ends early draws only what it reaches; one
+            // that draws nothing at all is shown as FreeImage decodes it.
+            const std::size_t pixels = std::size_t(frame.width) * frame.height;
+            const std::size_t reached = lzwPixelsReached(bytes, frame, pixels);
+            if (reached > 0 && reached < pixels) decoded.reached = reached;
+            decoded.interlaced = (bytes[frame.start + 9] & 0x40) != 0;
         }
         const Canvas& canvas = player.draw(frame, decoded);
         if (!shown(i, canvas, player.lastChange())) break;

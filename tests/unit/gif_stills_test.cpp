@@ -9,6 +9,7 @@
 #include <FreeImage.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -76,6 +77,51 @@ std::vector<unsigned char> tinyStill(unsigned side) {
     writeLzwData(indices.data(), indices.size(), 2, gif);
     gif.push_back(0x3B);
     return gif;
+}
+
+// A GIF89a of four colours in rings, side x side, as many frames as asked
+// (each the rings moved a pixel to the right), with index 3 transparent if
+// asked: its LZW data packs small, while halving blends the rings' edges
+// into hundreds of colours.
+std::vector<unsigned char> patternGif(unsigned side, bool transparent, unsigned frames) {
+    std::vector<unsigned char> gif = {'G', 'I', 'F', '8', '9', 'a', static_cast<unsigned char>(side), 0,
+                                      static_cast<unsigned char>(side), 0, 0x81, 0, 0};
+    gif.insert(gif.end(), {255, 0, 0, 0, 160, 0, 0, 0, 255, 255, 255, 255});
+    if (frames > 1) gif.insert(gif.end(), {0x21, 0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 3, 1, 0, 0, 0});
+    for (unsigned f = 0; f < frames; ++f) {
+        if (transparent || frames > 1)
+            gif.insert(gif.end(), {0x21, 0xF9, 4, static_cast<unsigned char>(transparent ? 0x09 : 0x04), 10, 0, 3, 0});
+        gif.insert(gif.end(),
+                   {0x2C, 0, 0, 0, 0, static_cast<unsigned char>(side), 0, static_cast<unsigned char>(side), 0, 0});
+        std::vector<std::uint8_t> indices(std::size_t(side) * side);
+        for (unsigned y = 0; y < side; ++y)
+            for (unsigned x = 0; x < side; ++x)
+            {
+                int dx = int(x) - int(side / 2) - int(f), dy = int(y) - int(side / 2);
+                indices[std::size_t(y) * side + x] = static_cast<std::uint8_t>((dx * dx + dy * dy) / 24 % 4);
+            }
+        writeLzwData(indices.data(), indices.size(), 2, gif);
+    }
+    gif.push_back(0x3B);
+    return gif;
+}
+
+// How near one played frame is to another of the same size, over the
+// colour of the pixels both show opaque: peak signal to noise, in dB.
+double psnr(const PlayedFrame& a, const PlayedFrame& b) {
+    double squared = 0;
+    std::size_t count = 0;
+    for (unsigned y = 0; y < a.height && y < b.height; ++y)
+        for (unsigned x = 0; x < a.width && x < b.width; ++x) {
+            if (a.at(x, y)[3] < 128 || b.at(x, y)[3] < 128) continue;
+            for (int c = 0; c < 3; ++c) {
+                double d = double(a.at(x, y)[c]) - double(b.at(x, y)[c]);
+                squared += d * d;
+            }
+            count += 3;
+        }
+    if (count == 0) return 0;
+    return squared == 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 * double(count) / squared);
 }
 
 // The GIF with a comment extension holding `text` right after its header
@@ -307,5 +353,97 @@ TEST_F(GifStillTest, AGifsCommentsGoIntoItsGifCopy) {
         EXPECT_EQ(blocks.frames, c.frames);
         EXPECT_EQ(blocks.comments, 1);
         EXPECT_TRUE(holds(copy, credit));
+    }
+}
+
+TEST_F(GifStillTest, AGifMadeSmallerIsNoLargerThanItsSourceAndOneMadeLargerKeepsItsBlends) {
+    // Halved, the pattern's edges blend into a table of hundreds of colours
+    // that outgrows the whole source; on the source's own four it stays
+    // under it. Enlarged 32 times, those four colours would stand in for
+    // the blends and band the picture: it keeps them, as near the exact
+    // resize (ImageMagick's triangle filter) as such a table can be.
+    struct Case {
+        const char* name;
+        std::vector<unsigned char> gif;
+        int width;
+        int frames;
+        bool smaller;
+    };
+    const Case cases[] = {
+        {"transparent-still.gif", patternGif(64, true, 1), 32, 1, true},
+        {"opaque-animation.gif", patternGif(64, false, 2), 32, 2, true},
+        {"transparent-animation.gif", patternGif(64, true, 3), 32, 3, true},
+        {"enlarged-still.gif", tinyStill(10), 320, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(in.unixPath(c.name), c.gif);
+        std::string copy = converted(c.name, c.width);
+        EXPECT_EQ(blocksOf(readBytes(copy)).frames, c.frames);
+        if (c.smaller) {
+            EXPECT_LE(readBytes(copy).size(), c.gif.size());
+            continue;
+        }
+        std::vector<PlayedFrame> exact = playedFrames(in.unixPath(c.name), 320, 320);
+        std::optional<PlayedFrame> shown = playedFirstFrame(copy);
+        ASSERT_FALSE(exact.empty());
+        ASSERT_TRUE(shown.has_value());
+        EXPECT_GT(storedGif(copy).globalEntries, 16u) << "the blends were put back on the source's colours";
+        EXPECT_GT(psnr(*shown, exact[0]), 30.0);
+    }
+}
+
+TEST_F(GifStillTest, AFrameWhoseDataEndsEarlyLeavesTheRestAsItWas) {
+    // 8x8 frames on red, green, blue and white; a frame's LZW data that ends
+    // after its first two rows draws those rows only, as browsers' decoders
+    // draw it: the rest stays transparent on the first frame, and on a later
+    // one shows the frame beneath. Rows are checked in the copy as ImageMagick
+    // plays it.
+    auto frameOf = [](std::uint8_t colour, std::size_t pixels) {
+        std::vector<unsigned char> frame = {0x21, 0xF9, 4, 0x04, 10, 0, 0, 0, 0x2C, 0, 0, 0, 0, 8, 0, 8, 0, 0};
+        std::vector<std::uint8_t> indices(pixels, colour);
+        writeLzwData(indices.data(), indices.size(), 2, frame);
+        return frame;
+    };
+    auto gifOf = [](const std::vector<std::vector<unsigned char>>& frames) {
+        std::vector<unsigned char> gif = {'G', 'I', 'F', '8', '9', 'a', 8, 0, 8, 0, 0x81, 0, 0,
+                                          255, 0, 0, 0, 160, 0, 0, 0, 255, 255, 255, 255};
+        if (frames.size() > 1)
+            gif.insert(gif.end(), {0x21, 0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 3, 1, 0, 0, 0});
+        for (const std::vector<unsigned char>& frame : frames) gif.insert(gif.end(), frame.begin(), frame.end());
+        gif.push_back(0x3B);
+        return gif;
+    };
+    struct Case {
+        const char* name;
+        std::vector<unsigned char> gif;
+        int alpha;                // of rows 2 to 7 in the last frame played
+        std::uint8_t red, blue;   // their colour where opaque
+    };
+    const Case cases[] = {
+        {"first-cut.gif", gifOf({frameOf(2, 16)}), 0, 0, 0},
+        {"later-cut.gif", gifOf({frameOf(0, 64), frameOf(2, 16)}), 255, 255, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(in.unixPath(c.name), c.gif);
+        std::vector<PlayedFrame> played = playedFrames(converted(c.name, 8));
+        ASSERT_FALSE(played.empty());
+        const PlayedFrame& last = played.back();
+        ASSERT_EQ(last.width, 8u);
+        for (unsigned y = 0; y < 8; ++y) {
+            const std::uint8_t* pixel = last.at(4, y);
+            SCOPED_TRACE(y);
+            if (y < 2) {
+                EXPECT_EQ(pixel[3], 255);
+                EXPECT_EQ(pixel[2], 255) << "the rows the data draws are blue";
+                continue;
+            }
+            EXPECT_EQ(pixel[3], c.alpha);
+            if (c.alpha) {
+                EXPECT_EQ(pixel[0], c.red);
+                EXPECT_EQ(pixel[2], c.blue);
+            }
+        }
     }
 }
