@@ -244,6 +244,48 @@ bool isPlainGrey(FIBITMAP* picture) {
     return true;
 }
 
+// The picture between the two passes, in a block kept from one picture to
+// the next (the program converts on one thread): Windows' heap hands a
+// block of megabytes back to the system when it is freed, and the fresh
+// pages of a new one for every photo made the Windows program's rescale a
+// third slower than the Linux one's. Blocks beyond 64 MiB are not kept.
+class BetweenPasses {
+public:
+    explicit BetweenPasses(std::size_t bytes) {
+        if (bytes <= kKeptBytes) {
+            if (kept().size() < bytes) kept().reset(bytes);
+            data_ = kept().data();
+        } else {
+            own_.reset(bytes);
+            data_ = own_.data();
+        }
+    }
+    std::uint8_t* data() const { return data_; }
+
+private:
+    static constexpr std::size_t kKeptBytes = std::size_t(64) << 20;
+    // Every byte is written by the first pass: none is cleared first.
+    class Block {
+    public:
+        void reset(std::size_t bytes) {
+            bytes_.reset(new std::uint8_t[bytes]);
+            size_ = bytes;
+        }
+        std::size_t size() const { return size_; }
+        std::uint8_t* data() const { return bytes_.get(); }
+
+    private:
+        std::unique_ptr<std::uint8_t[]> bytes_;
+        std::size_t size_ = 0;
+    };
+    static Block& kept() {
+        static Block block;
+        return block;
+    }
+    Block own_;
+    std::uint8_t* data_ = nullptr;
+};
+
 }  // namespace
 
 void rescaleBilinear(const PixelRows& source, const PixelRows& output, Lanes lanes) {
@@ -253,16 +295,15 @@ void rescaleBilinear(const PixelRows& source, const PixelRows& output, Lanes lan
     if (output.width <= source.width) {
         if (source.width == output.width) return verticalPass(source, output, avx);
         if (source.height == output.height) return horizontalPass(source, output, avx);
-        // Every byte is written by the first pass: none is cleared first.
-        std::unique_ptr<std::uint8_t[]> between(new std::uint8_t[std::size_t(output.width) * source.channels * source.height]);
-        PixelRows middle{between.get(), std::size_t(output.width) * source.channels, output.width, source.height,
+        BetweenPasses between(std::size_t(output.width) * source.channels * source.height);
+        PixelRows middle{between.data(), std::size_t(output.width) * source.channels, output.width, source.height,
                          source.channels};
         horizontalPass(source, middle, avx);
         return verticalPass(middle, output, avx);
     }
     if (source.height == output.height) return horizontalPass(source, output, avx);
-    std::unique_ptr<std::uint8_t[]> between(new std::uint8_t[std::size_t(source.width) * source.channels * output.height]);
-    PixelRows middle{between.get(), std::size_t(source.width) * source.channels, source.width, output.height,
+    BetweenPasses between(std::size_t(source.width) * source.channels * output.height);
+    PixelRows middle{between.data(), std::size_t(source.width) * source.channels, source.width, output.height,
                      source.channels};
     verticalPass(source, middle, avx);
     horizontalPass(middle, output, avx);
