@@ -5,6 +5,8 @@
 // reused from photo to photo; FreeImage rescales it with the same filter and
 // encodes the same JPEG.
 // GIFs take the bare FreeImage road. Native, no window, no checks.
+// With --decode-only, each photo is only decoded, into one row used again
+// for every row: the decode's own floor. Width 320 unless --width=N.
 // Also measures what first touching one photo's bitmap of fresh pages costs
 // here (mapping, the page faults and zeroing), the price the kept blocks
 // avoid. Prints "seconds=S peak_mib=M images=N fresh_pages_ms=F".
@@ -34,7 +36,7 @@ unsigned heightFor(unsigned width, unsigned w, unsigned h) {
 // output `targetWidth` wide needs; `frameWidth` and `frameHeight` are the
 // frame's, `width` and `height` what was decoded. False when it is no JPEG
 // libjpeg can decode.
-bool decodeBgr(const std::string& path, unsigned targetWidth, std::vector<unsigned char>& pixels,
+bool decodeBgr(const std::string& path, unsigned targetWidth, bool oneRow, std::vector<unsigned char>& pixels,
                unsigned& frameWidth, unsigned& frameHeight, unsigned& width, unsigned& height) {
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return false;
@@ -49,16 +51,21 @@ bool decodeBgr(const std::string& path, unsigned targetWidth, std::vector<unsign
     info.scale_num = 1;
     info.scale_denom = decodeReduction(frameWidth, frameHeight, static_cast<int>(targetWidth),
                                        static_cast<int>(heightFor(targetWidth, frameWidth, frameHeight)));
-    info.dct_method = JDCT_IFAST;
-    info.do_fancy_upsampling = FALSE;
+    // FreeImage's settings for the program's flags: the accurate IDCT and
+    // fancy upsampling for a whole decode, the fast ones at a reduction.
+    bool whole = info.scale_denom <= 1;
+    info.dct_method = whole ? JDCT_ISLOW : JDCT_IFAST;
+    info.do_fancy_upsampling = whole ? TRUE : FALSE;
     info.out_color_space = JCS_EXT_BGR;
     jpeg_start_decompress(&info);
     width = info.output_width;
     height = info.output_height;
     std::size_t pitch = static_cast<std::size_t>(width) * 3;
-    if (pixels.size() < pitch * height) pixels.resize(pitch * height);
+    // Decoding alone goes into one row, used again for every row.
+    std::size_t rows = oneRow ? 1 : height;
+    if (pixels.size() < pitch * rows) pixels.resize(pitch * rows);
     while (info.output_scanline < height) {
-        JSAMPROW row = pixels.data() + pitch * info.output_scanline;
+        JSAMPROW row = pixels.data() + (oneRow ? 0 : pitch * info.output_scanline);
         jpeg_read_scanlines(&info, &row, 1);
     }
     jpeg_finish_decompress(&info);
@@ -82,12 +89,18 @@ double freshPagesMilliseconds(std::size_t bytes, int times) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    unsigned width = 320;
+    bool decodeOnly = false;
+    for (; argc > 1 && std::string(argv[1]).rfind("--", 0) == 0; --argc, ++argv) {
+        std::string option = argv[1];
+        if (option == "--decode-only") decodeOnly = true;
+        else if (option.rfind("--width=", 0) == 0) width = static_cast<unsigned>(std::stoul(option.substr(8)));
+    }
     if (argc < 3) {
-        std::fprintf(stderr, "usage: floor_loop OUTPUT_FOLDER IMAGE...\n");
+        std::fprintf(stderr, "usage: floor_loop [--width=N] [--decode-only] OUTPUT_FOLDER IMAGE...\n");
         return 2;
     }
     FreeImage_Initialise(FALSE);
-    const unsigned width = 320;
     std::string out = argv[1];
     std::vector<unsigned char> pixels;
     int images = 0;
@@ -111,7 +124,11 @@ int main(int argc, char** argv) {
             continue;
         }
         unsigned frameWidth = 0, frameHeight = 0, w = 0, h = 0;
-        if (!decodeBgr(path, width, pixels, frameWidth, frameHeight, w, h)) continue;
+        if (!decodeBgr(path, width, decodeOnly, pixels, frameWidth, frameHeight, w, h)) continue;
+        if (decodeOnly) {
+            ++images;
+            continue;
+        }
         // A header-only bitmap over the reused buffer: no copy, no allocation
         // of pixels.
         FIBITMAP* wrapped = FreeImage_ConvertFromRawBitsEx(FALSE, pixels.data(), FIT_BITMAP, w, h, w * 3, 24,

@@ -7,11 +7,13 @@ import time
 from bench_common import DATA, PHOTOS, fresh, run
 
 
-def mogrify_photos_command(paths, out_dir, size_hint=False):
-    """Every photo to width 320 with the triangle filter at quality 50, into out_dir; with size_hint, libjpeg
-    asked to decode at the scale that keeps 640x640 (ImageMagick's shrink-on-load)."""
-    hint = ["-define", "jpeg:size=640x640"] if size_hint else []
-    return ["mogrify", "-path", out_dir] + hint + ["-resize", "320x", "-filter", "Triangle", "-quality", "50"] + paths
+def mogrify_photos_command(paths, out_dir, size_hint=False, width=320):
+    """Every photo to the width (320 unless given) with the triangle filter at quality 50, into out_dir; with
+    size_hint, libjpeg asked to decode at the scale that keeps twice the width square (ImageMagick's
+    shrink-on-load)."""
+    hint = ["-define", "jpeg:size=%dx%d" % (2 * width, 2 * width)] if size_hint else []
+    return ["mogrify", "-path", out_dir] + hint + ["-resize", "%dx" % width, "-filter", "Triangle", "-quality",
+                                                   "50"] + paths
 
 
 def magick_gif_command(source, width, output):

@@ -3,9 +3,9 @@ of an animation."""
 import os
 
 
-def vips_photos_command(paths, out_dir):
-    """Every photo to width 320 at quality 50, into out_dir."""
-    return ["vipsthumbnail", "-s", "320x", "-o", os.path.join(out_dir, "%s.jpg[Q=50]")] + paths
+def vips_photos_command(paths, out_dir, width=320):
+    """Every photo to the width (320 unless given) at quality 50, into out_dir."""
+    return ["vipsthumbnail", "-s", "%dx" % width, "-o", os.path.join(out_dir, "%s.jpg[Q=50]")] + paths
 
 
 def vips_gif_command(source, width, output):
