@@ -7,6 +7,7 @@
 #include <FreeImage.h>
 
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -80,30 +81,110 @@ void followCanvas(Canvas& resized, const Canvas& shown, const CanvasArea& change
         resizeChangedPart(shown, changed, resized);
 }
 
-// An animation again, each frame's pixels put on the colours the source's
-// frames show (as gifsicle resizes): its frames on a table of the source's
-// size instead of 256 blended entries. Empty when the source shows more
-// colours than a table holds, or the encoder fails.
-std::vector<unsigned char> animationOnSourceColours(const unsigned char* bytes, const GifStructure& gif,
-                                                    std::size_t frames, unsigned width, unsigned height) {
-    ShownColours colours;
-    playGif(bytes, gif, frames, [&](std::size_t, const Canvas& shown, const CanvasArea& changed) {
-        colours.add(shown, changed);
-        return true;
-    });
-    std::optional<Canvas> table = colours.asCanvas();
-    if (!table) return {};
+// An animation again, each resized frame's pixels put on the nearest of the
+// colours of `table` (a canvas of a pixel a colour): a stable mapping, so
+// pixels that hold still stay still, and the frames share a table of that
+// size instead of 256 blended entries. Empty when the encoder fails.
+std::vector<unsigned char> animationOn(const Canvas& table, const unsigned char* bytes, const GifStructure& gif,
+                                       std::size_t frames, unsigned width, unsigned height) {
     GifEncoder encoder(width, height, gif.loopCount);
     encoder.setComments(gif.comments);
     Canvas resized;
     bool added = true;
     bool played = playGif(bytes, gif, frames, [&](std::size_t index, const Canvas& shown, const CanvasArea& changed) {
         followCanvas(resized, shown, changed, width, height);
-        std::optional<Canvas> mapped = onColoursOf(*table, resized);
+        std::optional<Canvas> mapped = onColoursOf(table, resized);
         added = mapped && encoder.add(*mapped, gif.frames[index].delay);
         return added;
     });
     return played && added ? encoder.finish() : std::vector<unsigned char>();
+}
+
+// The colours the source's frames show, as gifsicle resizes onto them; none
+// past 255.
+std::optional<Canvas> sourceColours(const unsigned char* bytes, const GifStructure& gif, std::size_t frames) {
+    ShownColours colours;
+    playGif(bytes, gif, frames, [&](std::size_t, const Canvas& shown, const CanvasArea& changed) {
+        colours.add(shown, changed);
+        return true;
+    });
+    return colours.asCanvas();
+}
+
+// Past this many pixels played in all (frames times the output's size), an
+// animation is not played again for Wu's colours: each try plays and encodes
+// it once more.
+constexpr std::size_t kMostAnimatedPixelsChosenAmong = std::size_t{1} << 24;
+
+// The resized frames' opaque pixels, every so many of each frame so that
+// at most a megapixel is kept: what Wu's colours for the whole are chosen
+// from.
+Canvas resizedSample(const unsigned char* bytes, const GifStructure& gif, std::size_t frames, unsigned width,
+                     unsigned height) {
+    const std::size_t total = std::size_t(width) * height * frames;
+    const std::size_t step = (total + kMostPixelsChosenAmong - 1) / kMostPixelsChosenAmong;
+    std::vector<std::uint8_t> pixels;
+    Canvas resized;
+    std::size_t at = 0;
+    playGif(bytes, gif, frames, [&](std::size_t, const Canvas& shown, const CanvasArea& changed) {
+        followCanvas(resized, shown, changed, width, height);
+        for (std::size_t i = 0; i < resized.pixels.size(); i += 4, ++at)
+            if (at % step == 0 && resized.pixels[i + 3] != 0)
+                pixels.insert(pixels.end(), resized.pixels.begin() + std::ptrdiff_t(i),
+                              resized.pixels.begin() + std::ptrdiff_t(i + 4));
+        return true;
+    });
+    Canvas sample(static_cast<unsigned>(pixels.size() / 4), pixels.empty() ? 0 : 1);
+    sample.pixels = std::move(pixels);
+    return sample;
+}
+
+// Wu's `most` colours for the whole of the sample, as a table canvas.
+std::optional<Canvas> wuTable(const Canvas& sample, std::size_t most) {
+    if (sample.width == 0) return std::nullopt;
+    std::optional<Canvas> reduced = inWuColours(sample, most);
+    if (!reduced) return std::nullopt;
+    ShownColours colours;
+    colours.add(*reduced, CanvasArea{0, 0, reduced->width, reduced->height});
+    return colours.asCanvas();
+}
+
+// Made smaller, an animation on blended colours can outgrow its source:
+// then it is played again on the source's own colours, and if it is still
+// larger, on 255, 128 or 64 of Wu's colours for all its frames together
+// (fewer as long as it stays larger): the smallest copy is kept.
+std::vector<unsigned char> smallestAnimation(std::vector<unsigned char> encoded, const unsigned char* bytes,
+                                             std::size_t sourceBytes, const GifStructure& gif, std::size_t frames,
+                                             unsigned width, unsigned height) {
+    auto consider = [&](const std::optional<Canvas>& table) {
+        if (!table) return;
+        std::vector<unsigned char> again = animationOn(*table, bytes, gif, frames, width, height);
+        if (!again.empty() && again.size() < encoded.size()) encoded = std::move(again);
+    };
+    consider(sourceColours(bytes, gif, frames));
+    if (encoded.size() <= sourceBytes || std::size_t(width) * height * frames > kMostAnimatedPixelsChosenAmong)
+        return encoded;
+    Canvas sample = resizedSample(bytes, gif, frames, width, height);
+    for (std::size_t most : {255, 128, 64}) {
+        consider(wuTable(sample, most));
+        if (encoded.size() <= sourceBytes) break;
+    }
+    return encoded;
+}
+
+// A GIF's comments go into its JPEG copy as a photo's go into its own: as
+// one comment, the lines joined (FreeImage's JPEG writer writes the one tag
+// named "Comment", split into as many markers as it needs).
+void carryComments(FIBITMAP* picture, const std::vector<std::string>& comments) {
+    if (comments.empty()) return;
+    std::string text;
+    for (const std::string& comment : comments) text += (text.empty() ? "" : "\n") + comment;
+    Tag tag(FreeImage_CreateTag());
+    const DWORD length = static_cast<DWORD>(text.size() + 1);
+    if (tag && FreeImage_SetTagKey(tag.get(), "Comment") && FreeImage_SetTagType(tag.get(), FIDT_ASCII) &&
+        FreeImage_SetTagCount(tag.get(), length) && FreeImage_SetTagLength(tag.get(), length) &&
+        FreeImage_SetTagValue(tag.get(), text.c_str()))
+        FreeImage_SetMetadata(FIMD_COMMENTS, picture, "Comment", tag.get());
 }
 
 // A picture with no transparent pixel is resized as every still picture
@@ -114,8 +195,10 @@ ConversionOutcome saveOpaque(const Canvas& canvas, const GifStructure& gif, std:
     Bitmap picture = opaqueBitmap(canvas);
     Bitmap rescaled = picture ? rescaledPicture(picture.get(), size.width, size.height) : Bitmap();
     if (!rescaled) return ConversionOutcome::TooLarge;  // FreeImage out of memory
-    if (destination.kind != ImageKind::Gif)
+    if (destination.kind != ImageKind::Gif) {
+        carryComments(rescaled.get(), gif.comments);
         return writtenOr(saveJpeg(picture.get(), rescaled.get(), destination.path, qualityLevel));
+    }
     Canvas resized = canvasOf(rescaled.get());
     std::vector<unsigned char> encoded =
         smallestStill(canvas, resized, gif, sourceBytes,
@@ -160,6 +243,7 @@ ConversionOutcome convertGif(const unsigned char* bytes, std::size_t size, const
         if (!toGif) {
             Bitmap white = resizedOverWhite(first, targetWidth, targetHeight);
             if (!white) return ConversionOutcome::TooLarge;  // FreeImage out of memory
+            carryComments(white.get(), gif->comments);
             return writtenOr(saveJpeg(white.get(), white.get(), destination.path, qualityLevel));
         }
         addFrame(0, first, CanvasArea{0, 0, first.width, first.height});
@@ -174,11 +258,7 @@ ConversionOutcome convertGif(const unsigned char* bytes, std::size_t size, const
     }
     if (!added) return ConversionOutcome::TooLarge;
     std::vector<unsigned char> encoded = encoder.finish();
-    // Made smaller, an animation on blended colours can outgrow its source;
-    // on the source's own it is played once more to count them, and again.
-    if (!encoded.empty() && encoded.size() > size && isReduction(*gif, targetWidth, targetHeight)) {
-        std::vector<unsigned char> mapped = animationOnSourceColours(bytes, *gif, frames, targetWidth, targetHeight);
-        if (!mapped.empty() && mapped.size() < encoded.size()) encoded = std::move(mapped);
-    }
+    if (!encoded.empty() && encoded.size() > size && isReduction(*gif, targetWidth, targetHeight))
+        encoded = smallestAnimation(std::move(encoded), bytes, size, *gif, frames, targetWidth, targetHeight);
     return writtenOr(writeEncoded(encoded.data(), encoded.size(), destination.path));
 }

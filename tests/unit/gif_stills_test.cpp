@@ -327,7 +327,7 @@ TEST_F(GifStillTest, AFirstFrameOfNoPixelsPlaysAsNothingForItsTime) {
     EXPECT_FALSE(convertImage(1, 10, in.windowsPath("nothing.gif"), out.windowsPath("nothing.gif")));
 }
 
-TEST_F(GifStillTest, AGifsCommentsGoIntoItsGifCopy) {
+TEST_F(GifStillTest, AGifsCommentsGoIntoItsGifAndJpegCopies) {
     // An author's credit, as Apache's icons carry one: in an opaque still,
     // a transparent one and an animation, shrunk.
     MadeFrame transparentFrame{0, 0, 40, 40, Magenta, {{10, 10, 20, 20, Red}}};
@@ -353,6 +353,16 @@ TEST_F(GifStillTest, AGifsCommentsGoIntoItsGifCopy) {
         EXPECT_EQ(blocks.frames, c.frames);
         EXPECT_EQ(blocks.comments, 1);
         EXPECT_TRUE(holds(copy, credit));
+        // And into a JPEG copy, as its comment (COM) segment.
+        conversionOptions.outputFormat = Jpeg;
+        std::string name = c.name;
+        EXPECT_TRUE(convertImage(1, 20, in.windowsPath(name), out.windowsPath(name)));
+        conversionOptions.outputFormat = Gif;
+        std::vector<unsigned char> jpeg = readBytes(out.unixPath(name.substr(0, name.rfind('.')) + ".jpg"));
+        const unsigned char comMarker[] = {0xFF, 0xFE};
+        auto com = std::search(jpeg.begin(), jpeg.end(), comMarker, comMarker + 2);
+        ASSERT_NE(com, jpeg.end()) << "no comment segment";
+        EXPECT_TRUE(holds(jpeg, credit));
     }
 }
 
