@@ -84,20 +84,32 @@ void followCanvas(Canvas& resized, const Canvas& shown, const CanvasArea& change
 // An animation again, each resized frame's pixels put on the nearest of the
 // colours of `table` (a canvas of a pixel a colour): a stable mapping, so
 // pixels that hold still stay still, and the frames share a table of that
-// size instead of 256 blended entries. Empty when the encoder fails.
-std::vector<unsigned char> animationOn(const Canvas& table, const unsigned char* bytes, const GifStructure& gif,
-                                       std::size_t frames, unsigned width, unsigned height) {
+// size instead of 256 blended entries. With the file, how far its frames are
+// from the resized ones: the squared distances of every opaque pixel of
+// every frame to its colour, summed. Empty when the encoder fails.
+struct MappedAnimation {
+    std::vector<unsigned char> bytes;
+    double error = 0;
+};
+
+MappedAnimation animationOn(const Canvas& table, const unsigned char* bytes, const GifStructure& gif,
+                            std::size_t frames, unsigned width, unsigned height) {
     GifEncoder encoder(width, height, gif.loopCount);
     encoder.setComments(gif.comments);
     Canvas resized;
     bool added = true;
+    double error = 0;
     bool played = playGif(bytes, gif, frames, [&](std::size_t index, const Canvas& shown, const CanvasArea& changed) {
         followCanvas(resized, shown, changed, width, height);
         std::optional<Canvas> mapped = onColoursOf(table, resized);
+        if (mapped)
+            for (std::size_t i = 0; i < resized.pixels.size(); i += 4)
+                if (resized.pixels[i + 3] != 0) error += colourDistance(&resized.pixels[i], &mapped->pixels[i]);
         added = mapped && encoder.add(*mapped, gif.frames[index].delay);
         return added;
     });
-    return played && added ? encoder.finish() : std::vector<unsigned char>();
+    if (!played || !added) return {};
+    return MappedAnimation{encoder.finish(), error};
 }
 
 // The colours the source's frames show, as gifsicle resizes onto them; none
@@ -149,27 +161,34 @@ std::optional<Canvas> wuTable(const Canvas& sample, std::size_t most) {
     return colours.asCanvas();
 }
 
-// Made smaller, an animation on blended colours can outgrow its source:
-// then it is played again on the source's own colours, and if it is still
-// larger, on 255, 128 or 64 of Wu's colours for all its frames together
-// (fewer as long as it stays larger): the smallest copy is kept.
+// Made smaller, an animation on blended colours can outgrow its source.
+// Then it is played again on other tables: the colours the source's frames
+// show, and (if it plays at most kMostAnimatedPixelsChosenAmong pixels) 255,
+// 128 or 64 of Wu's colours for all its frames together, as many as still
+// come in under the source. Of the copies under the source the one nearest
+// the resized frames is kept; with none under it, the smallest.
 std::vector<unsigned char> smallestAnimation(std::vector<unsigned char> encoded, const unsigned char* bytes,
                                              std::size_t sourceBytes, const GifStructure& gif, std::size_t frames,
                                              unsigned width, unsigned height) {
+    std::optional<MappedAnimation> nearest;
     auto consider = [&](const std::optional<Canvas>& table) {
-        if (!table) return;
-        std::vector<unsigned char> again = animationOn(*table, bytes, gif, frames, width, height);
-        if (!again.empty() && again.size() < encoded.size()) encoded = std::move(again);
+        if (!table) return false;
+        MappedAnimation again = animationOn(*table, bytes, gif, frames, width, height);
+        if (again.bytes.empty()) return false;
+        if (again.bytes.size() > sourceBytes) {
+            if (again.bytes.size() < encoded.size()) encoded = std::move(again.bytes);
+            return false;
+        }
+        if (!nearest || again.error < nearest->error) nearest = std::move(again);
+        return true;
     };
     consider(sourceColours(bytes, gif, frames));
-    if (encoded.size() <= sourceBytes || std::size_t(width) * height * frames > kMostAnimatedPixelsChosenAmong)
-        return encoded;
-    Canvas sample = resizedSample(bytes, gif, frames, width, height);
-    for (std::size_t most : {255, 128, 64}) {
-        consider(wuTable(sample, most));
-        if (encoded.size() <= sourceBytes) break;
+    if (std::size_t(width) * height * frames <= kMostAnimatedPixelsChosenAmong) {
+        Canvas sample = resizedSample(bytes, gif, frames, width, height);
+        for (std::size_t most : {255, 128, 64})
+            if (consider(wuTable(sample, most))) break;
     }
-    return encoded;
+    return nearest ? std::move(nearest->bytes) : std::move(encoded);
 }
 
 // A GIF's comments go into its JPEG copy as a photo's go into its own: as
