@@ -164,9 +164,12 @@ std::optional<Canvas> wuTable(const Canvas& sample, std::size_t most) {
 // Made smaller, an animation on blended colours can outgrow its source.
 // Then it is played again on other tables: the colours the source's frames
 // show, and (if it plays at most kMostAnimatedPixelsChosenAmong pixels) 255,
-// 128 or 64 of Wu's colours for all its frames together, as many as still
-// come in under the source. Of the copies under the source the one nearest
-// the resized frames is kept; with none under it, the smallest.
+// 128, 64, 32, 16 or 8 of Wu's colours for all its frames together, as many
+// as still come in under the source: Wu's keep some of the blends the
+// source's own colours lose. Of the copies under the source the one nearest
+// the resized frames is kept; with none under it, the smallest. At worst
+// seven more plays and encodes, for a file that grew and plays at most 16
+// megapixels.
 std::vector<unsigned char> smallestAnimation(std::vector<unsigned char> encoded, const unsigned char* bytes,
                                              std::size_t sourceBytes, const GifStructure& gif, std::size_t frames,
                                              unsigned width, unsigned height) {
@@ -185,7 +188,7 @@ std::vector<unsigned char> smallestAnimation(std::vector<unsigned char> encoded,
     consider(sourceColours(bytes, gif, frames));
     if (std::size_t(width) * height * frames <= kMostAnimatedPixelsChosenAmong) {
         Canvas sample = resizedSample(bytes, gif, frames, width, height);
-        for (std::size_t most : {255, 128, 64})
+        for (std::size_t most : {255, 128, 64, 32, 16, 8})
             if (consider(wuTable(sample, most))) break;
     }
     return nearest ? std::move(nearest->bytes) : std::move(encoded);

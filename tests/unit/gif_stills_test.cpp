@@ -372,18 +372,23 @@ TEST_F(GifStillTest, AGifMadeSmallerIsNoLargerThanItsSourceAndOneMadeLargerKeeps
     // under it. Enlarged 32 times, those four colours would stand in for
     // the blends and band the picture: it keeps them, as near the exact
     // resize (ImageMagick's triangle filter) as such a table can be.
+    // The opaque animation's rings alternate red and blue pixel by pixel in
+    // places, which halving blends into purple: on the source's own four
+    // colours those turn red or blue (about 8 dB), so of the tables that
+    // come in under the source the nearest is taken, one of Wu's.
     struct Case {
         const char* name;
         std::vector<unsigned char> gif;
         int width;
         int frames;
         bool smaller;
+        double leastPsnr;  // of the last frame against ImageMagick's triangle resize; 0: not checked
     };
     const Case cases[] = {
-        {"transparent-still.gif", patternGif(64, true, 1), 32, 1, true},
-        {"opaque-animation.gif", patternGif(64, false, 2), 32, 2, true},
-        {"transparent-animation.gif", patternGif(64, true, 3), 32, 3, true},
-        {"enlarged-still.gif", tinyStill(10), 320, 1, false},
+        {"transparent-still.gif", patternGif(64, true, 1), 32, 1, true, 0},
+        {"opaque-animation.gif", patternGif(64, false, 2), 32, 2, true, 20.0},
+        {"transparent-animation.gif", patternGif(64, true, 3), 32, 3, true, 0},
+        {"enlarged-still.gif", tinyStill(10), 320, 1, false, 30.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -392,6 +397,13 @@ TEST_F(GifStillTest, AGifMadeSmallerIsNoLargerThanItsSourceAndOneMadeLargerKeeps
         EXPECT_EQ(blocksOf(readBytes(copy)).frames, c.frames);
         if (c.smaller) {
             EXPECT_LE(readBytes(copy).size(), c.gif.size());
+            if (c.leastPsnr > 0) {
+                std::vector<PlayedFrame> exact = playedFrames(in.unixPath(c.name), 32, 32);
+                std::vector<PlayedFrame> shown = playedFrames(copy);
+                ASSERT_FALSE(exact.empty());
+                ASSERT_FALSE(shown.empty());
+                EXPECT_GT(psnr(shown.back(), exact.back()), c.leastPsnr);
+            }
             continue;
         }
         std::vector<PlayedFrame> exact = playedFrames(in.unixPath(c.name), 320, 320);
@@ -399,7 +411,7 @@ TEST_F(GifStillTest, AGifMadeSmallerIsNoLargerThanItsSourceAndOneMadeLargerKeeps
         ASSERT_FALSE(exact.empty());
         ASSERT_TRUE(shown.has_value());
         EXPECT_GT(storedGif(copy).globalEntries, 16u) << "the blends were put back on the source's colours";
-        EXPECT_GT(psnr(*shown, exact[0]), 30.0);
+        EXPECT_GT(psnr(*shown, exact[0]), c.leastPsnr);
     }
 }
 
