@@ -116,7 +116,9 @@ std::optional<GifStructure> readGifStructure(const unsigned char* bytes, std::si
             frame.hasTransparency = control.hasTransparency;
             frame.transparentIndex = control.transparentIndex;
             frame.localTable = (bytes[pos + 9] & 0x80) != 0;
+            frame.interlaced = (bytes[pos + 9] & 0x40) != 0;
             frame.start = pos;
+            frame.data = data;
             frame.end = end;
             control = Control{};
             gif.frames.push_back(frame);

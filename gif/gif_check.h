@@ -23,8 +23,10 @@ struct GifFrame {
     bool hasTransparency = false;
     unsigned transparentIndex = 0;
     bool localTable = false;  // colours of its own
-    // Where its image descriptor starts and its data ends in the file.
-    std::size_t start = 0, end = 0;
+    bool interlaced = false;  // rows stored every eighth first, as GIF interlaces them
+    // Where its image descriptor starts, its LZW data starts (the minimum
+    // code size) and its data ends in the file.
+    std::size_t start = 0, data = 0, end = 0;
 };
 
 struct GifStructure {

@@ -5,9 +5,19 @@
 #include <algorithm>
 #include <cstring>
 
-#include "gif/lzw_reach.h"
-
 namespace {
+
+// Where row `row` of an interlaced frame of `height` rows comes in its data:
+// the rows of every eighth from the first, every eighth from the fifth,
+// every fourth from the third, then every second.
+unsigned interlacedRowOrder(unsigned row, unsigned height) {
+    const unsigned first = (height + 7) / 8, second = height > 4 ? (height - 4 + 7) / 8 : 0,
+                   third = height > 2 ? (height - 2 + 3) / 4 : 0;
+    if (row % 8 == 0) return row / 8;
+    if (row % 8 == 4) return first + row / 8;
+    if (row % 4 == 2) return first + second + row / 4;
+    return first + second + third + row / 2;
+}
 
 // The frame's part on the canvas.
 CanvasArea clipped(const GifFrame& frame, const Canvas& canvas) {
@@ -62,7 +72,7 @@ const Canvas& GifPlayer::draw(const GifFrame& frame, const FrameIndices& decoded
         const std::uint8_t* row = decoded.indices + std::ptrdiff_t(y - frame.top) * decoded.pitch;
         std::uint8_t* out = canvas_.at(area.x0, y);
         // Where the data stops, the rest of the frame is not drawn.
-        unsigned stored = decoded.interlaced ? interlacedRowOrder(y - frame.top, frame.height) : y - frame.top;
+        unsigned stored = frame.interlaced ? interlacedRowOrder(y - frame.top, frame.height) : y - frame.top;
         std::size_t rowStart = std::size_t(stored) * frame.width;
         if (rowStart >= decoded.reached) continue;
         std::size_t drawn = decoded.reached - rowStart;

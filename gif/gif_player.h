@@ -40,9 +40,8 @@ struct FrameIndices {
     std::ptrdiff_t pitch = 0;  // bytes from one row to the one below it
     const std::uint8_t (*palette)[3] = nullptr;
     // The pixels its data draws, in the order stored (rows in interlaced
-    // order when `interlaced`); the rest are left as they were.
+    // order for an interlaced frame); the rest are left as they were.
     std::size_t reached = SIZE_MAX;
-    bool interlaced = false;
 };
 
 class GifPlayer {

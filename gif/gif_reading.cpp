@@ -60,7 +60,6 @@ bool playGif(const unsigned char* bytes, const GifStructure& gif, std::size_t fr
             const std::size_t pixels = std::size_t(frame.width) * frame.height;
             const std::size_t reached = lzwPixelsReached(bytes, frame, pixels);
             if (reached > 0 && reached < pixels) decoded.reached = reached;
-            decoded.interlaced = (bytes[frame.start + 9] & 0x40) != 0;
         }
         const Canvas& canvas = player.draw(frame, decoded);
         if (!shown(i, canvas, player.lastChange())) break;

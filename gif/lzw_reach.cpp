@@ -40,10 +40,7 @@ private:
 }  // namespace
 
 std::size_t lzwPixelsReached(const unsigned char* bytes, const GifFrame& frame, std::size_t pixels) {
-    std::size_t at = frame.start + 9;
-    if (at >= frame.end) return pixels;
-    const unsigned char packed = bytes[at++];
-    if (packed & 0x80) at += 3u * (2u << (packed & 7));
+    std::size_t at = frame.data;
     if (at >= frame.end) return pixels;
     const unsigned minimum = bytes[at++];
     if (minimum < 2 || minimum > 11) return pixels;  // not for us to judge: FreeImage decides
@@ -81,13 +78,4 @@ std::size_t lzwPixelsReached(const unsigned char* bytes, const GifFrame& frame, 
         hasPrevious = true;
     }
     return reached < pixels ? reached : pixels;
-}
-
-unsigned interlacedRowOrder(unsigned row, unsigned height) {
-    const unsigned first = (height + 7) / 8, second = height > 4 ? (height - 4 + 7) / 8 : 0,
-                   third = height > 2 ? (height - 2 + 3) / 4 : 0;
-    if (row % 8 == 0) return row / 8;
-    if (row % 8 == 4) return first + row / 8;
-    if (row % 4 == 2) return first + second + row / 4;
-    return first + second + third + row / 2;
 }

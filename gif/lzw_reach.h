@@ -10,8 +10,3 @@
 // How many of the frame's `pixels` its data draws before it ends, an end
 // code or a code no decoder can read: all of them when it reaches them.
 std::size_t lzwPixelsReached(const unsigned char* bytes, const GifFrame& frame, std::size_t pixels);
-
-// Where row `row` of an interlaced frame of `height` rows comes in its data:
-// the rows of every eighth from the first, every eighth from the fifth,
-// every fourth from the third, then every second.
-unsigned interlacedRowOrder(unsigned row, unsigned height);
