@@ -1,5 +1,5 @@
-// The two passes of the bilinear filter, and the choice between our passes
-// and FreeImage's own. Compiled without the Win32 macros, like every file
+// The two passes of the bilinear filter in SSE2's lanes, the choice of
+// lanes, and the choice between our passes and FreeImage's own. Compiled without the Win32 macros, like every file
 // that includes FreeImage.h.
 // The filter's loops are small and fixed (a pixel's channels, a pair of
 // rows' lanes): at -O2 GCC neither unrolls nor vectorises them, and the
@@ -18,6 +18,7 @@
 
 #include <immintrin.h>
 
+#include "image_common/bilinear_passes_avx.h"
 #include "image_common/bilinear_weights.h"
 
 namespace {
@@ -110,75 +111,6 @@ void horizontalPassSse2(const PixelRows& in, const PixelRows& out, const Bilinea
     }
 }
 
-// Where the processor has AVX, four rows side by side in its four lanes:
-// the same products and sums a lane again (AVX alone fuses nothing).
-__attribute__((target("avx"))) void interleavedQuad(const std::uint8_t* const* rows, std::size_t bytes, double* out) {
-    std::size_t j = 0;
-    for (; j + 16 <= bytes; j += 16) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[0] + j));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[1] + j));
-        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[2] + j));
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[3] + j));
-        const __m128i ab[2] = {_mm_unpacklo_epi8(a, b), _mm_unpackhi_epi8(a, b)};
-        const __m128i cd[2] = {_mm_unpacklo_epi8(c, d), _mm_unpackhi_epi8(c, d)};
-        for (int h = 0; h < 2; ++h) {
-            const __m128i quads[2] = {_mm_unpacklo_epi16(ab[h], cd[h]), _mm_unpackhi_epi16(ab[h], cd[h])};
-            for (const __m128i& quad : quads) {
-                _mm256_storeu_pd(out, _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(quad)));
-                _mm256_storeu_pd(out + 4, _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_srli_si128(quad, 4))));
-                _mm256_storeu_pd(out + 8, _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_srli_si128(quad, 8))));
-                _mm256_storeu_pd(out + 12, _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_srli_si128(quad, 12))));
-                out += 16;
-            }
-        }
-    }
-    for (; j < bytes; ++j, out += 4)
-        for (int r = 0; r < 4; ++r) out[r] = double(rows[r][j]);
-}
-
-template <unsigned Channels>
-__attribute__((target("avx"))) void horizontalQuad(const double* rows, std::uint8_t* const* to, unsigned width,
-                                                   const BilinearWeights& weights) {
-    for (unsigned x = 0; x < width; ++x) {
-        const double* w = weights.of(x);
-        const std::size_t first = std::size_t(weights.left(x)) * Channels;
-        const unsigned taps = weights.count(x);
-        __m256d sums[Channels];
-        for (unsigned c = 0; c < Channels; ++c) sums[c] = _mm256_setzero_pd();
-        for (unsigned i = 0; i < taps; ++i) {
-            const __m256d weight = _mm256_set1_pd(w[i]);
-            const double* at = rows + 4 * (first + std::size_t(i) * Channels);
-            for (unsigned c = 0; c < Channels; ++c)
-                sums[c] = _mm256_add_pd(sums[c], _mm256_mul_pd(weight, _mm256_loadu_pd(at + 4 * c)));
-        }
-        for (unsigned c = 0; c < Channels; ++c) {
-            const __m128i value = _mm256_cvttpd_epi32(_mm256_add_pd(sums[c], _mm256_set1_pd(0.5)));
-            // Saturating packs clamp to 0..255 as FreeImage's CLAMP does.
-            const int bytes = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(value, value), value));
-            for (int r = 0; r < 4; ++r) to[r][std::size_t(x) * Channels + c] = static_cast<std::uint8_t>(bytes >> (8 * r));
-        }
-    }
-}
-
-template <unsigned Channels>
-__attribute__((target("avx"))) void horizontalPassAvx(const PixelRows& in, const PixelRows& out,
-                                                      const BilinearWeights& weights) {
-    const std::size_t bytes = std::size_t(in.width) * Channels;
-    std::vector<double> buffer(4 * bytes);
-    for (unsigned y = 0; y < in.height; y += 4) {
-        const std::uint8_t* rows[4];
-        std::uint8_t* to[4];
-        for (unsigned r = 0; r < 4; ++r) {
-            // Rows past the last are the last again, filtered beside it.
-            unsigned row = std::min(y + r, in.height - 1);
-            rows[r] = in.bits + row * in.pitch;
-            to[r] = out.bits + row * out.pitch;
-        }
-        interleavedQuad(rows, bytes, buffer.data());
-        horizontalQuad<Channels>(buffer.data(), to, out.width, weights);
-    }
-}
-
 bool hasAvx() {
     static const bool avx = __builtin_cpu_supports("avx");
     return avx;
@@ -186,11 +118,7 @@ bool hasAvx() {
 
 void horizontalPass(const PixelRows& in, const PixelRows& out, bool avx) {
     const BilinearWeights weights(out.width, in.width);
-    if (avx) {
-        if (in.channels == 1) return horizontalPassAvx<1>(in, out, weights);
-        if (in.channels == 3) return horizontalPassAvx<3>(in, out, weights);
-        return horizontalPassAvx<4>(in, out, weights);
-    }
+    if (avx) return horizontalPassAvx(in, out, weights);
     if (in.channels == 1) return horizontalPassSse2<1>(in, out, weights);
     if (in.channels == 3) return horizontalPassSse2<3>(in, out, weights);
     horizontalPassSse2<4>(in, out, weights);
@@ -199,8 +127,7 @@ void horizontalPass(const PixelRows& in, const PixelRows& out, bool avx) {
 // Down each column, a whole row at a time: every byte of an output row is
 // its column's sum over the same taps in the same order as FreeImage's
 // column walk adds them.
-inline __attribute__((always_inline)) void verticalRows(const PixelRows& in, const PixelRows& out,
-                                                        const BilinearWeights& weights, double* sums) {
+void verticalRowsSse2(const PixelRows& in, const PixelRows& out, const BilinearWeights& weights, double* sums) {
     const std::size_t bytes = std::size_t(in.width) * in.channels;
     for (unsigned y = 0; y < out.height; ++y) {
         const double* w = weights.of(y);
@@ -216,21 +143,11 @@ inline __attribute__((always_inline)) void verticalRows(const PixelRows& in, con
     }
 }
 
-void verticalRowsSse2(const PixelRows& in, const PixelRows& out, const BilinearWeights& weights, double* sums) {
-    verticalRows(in, out, weights, sums);
-}
-
-// The same loops, which GCC gives AVX's four lanes where there are.
-__attribute__((target("avx"))) void verticalRowsAvx(const PixelRows& in, const PixelRows& out,
-                                                    const BilinearWeights& weights, double* sums) {
-    verticalRows(in, out, weights, sums);
-}
-
 void verticalPass(const PixelRows& in, const PixelRows& out, bool avx) {
     const BilinearWeights weights(out.height, in.height);
+    if (avx) return verticalPassAvx(in, out, weights);
     std::vector<double> sums(std::size_t(in.width) * in.channels);
-    if (avx) verticalRowsAvx(in, out, weights, sums.data());
-    else verticalRowsSse2(in, out, weights, sums.data());
+    verticalRowsSse2(in, out, weights, sums.data());
 }
 
 // The greyscale FreeImage filters as grey: 8 bits of a linear palette,

@@ -5,20 +5,14 @@
 // are laid out anew: the vertical pass a whole row at a time (FreeImage
 // walks it down each column, a cache miss a pixel), the horizontal one
 // several rows at a time in the lanes of SSE2 or, where the processor has
-// it, AVX. Any other picture goes to FreeImage itself.
+// it, AVX (image_common/bilinear_passes_avx). Any other picture goes to
+// FreeImage itself.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
 #include "image_common/bitmap.h"
-
-// Rows of pixels as FreeImage holds them: row y at bits + y * pitch, rows
-// counted as its scanlines are, `channels` bytes a pixel.
-struct PixelRows {
-    std::uint8_t* bits;
-    std::size_t pitch;
-    unsigned width, height, channels;
-};
+#include "image_common/pixel_rows.h"
 
 // The vector lanes the filter runs in: AVX's four where the processor has
 // them, else SSE2's two (every x86-64 processor's); the bytes are the same.
