@@ -32,17 +32,62 @@ bool isReduction(const GifStructure& gif, unsigned width, unsigned height) {
     return std::size_t(width) * height < std::size_t(gif.canvasWidth) * gif.canvasHeight;
 }
 
-// A still's GIF: the copy as first encoded (its resized colours as they
-// are), unless the same picture on 255 of Wu's colours (what FreeImage's
-// writer was given) costs less, which is then taken: no copy larger than
-// that, none less near the picture. Shrinking blends a small still's few
-// colours into many, and such a copy can outgrow its whole source: then
-// fewer of Wu's colours, as many as still come in under the source, or else
-// the source's own colours, as gifsicle resizes. Past a megapixel every
-// choice costs a reduction and an encode, tenths of a second: an
-// enlargement is encoded once, and a reduction tries one count of Wu's
-// colours (the fewest powers of two above the source's) and the source's
-// own, three encodes at most.
+// How far a picture's colours are from those it was made from: the squared
+// distances of its opaque pixels, summed.
+double summedDistance(const Canvas& picture, const Canvas& from) {
+    double sum = 0;
+    for (std::size_t i = 0; i < from.pixels.size(); i += 4)
+        if (from.pixels[i + 3] != 0) sum += colourDistance(&from.pixels[i], &picture.pixels[i]);
+    return sum;
+}
+
+// The copies an enlarged still chooses among: its own colours when it
+// shows 255 or fewer (the first encoding), Wu's 255 (what FreeImage's writer
+// was given) and, past 255 colours, NeuQuant's 255. Wu's cells of 8 levels a
+// channel merge near shades (a gradient's 256 on 32, a still's 18 colours
+// on 7); NeuQuant learns its entries at the full 8 bits. The smallest copy
+// no more than twice as far from the resized picture as the nearest (its
+// pixels' squared distances summed) is kept: the exact colours give way
+// only to a copy as exact, and a decibel no one sees is not worth the bytes
+// of fewer merged shades, where the 10 dB and more of a gradient's bands
+// are. An enlargement's look is what it keeps.
+template <typename Encode>
+std::vector<unsigned char> nearestEnlargement(const Canvas& resized, std::vector<unsigned char> first,
+                                              const Encode& encode) {
+    struct Copy {
+        std::vector<unsigned char> bytes;
+        double error;
+    };
+    const bool ownColours = coloursShown(resized) <= 255;
+    std::optional<Canvas> wu = inWuColours(resized, 255);
+    const double wuError = wu ? summedDistance(*wu, resized) : 0;
+    // Past 255 colours the first encoding is on Wu's 255 for the frame.
+    std::vector<Copy> copies;
+    copies.push_back({std::move(first), ownColours ? 0.0 : wuError});
+    if (wu) copies.push_back({encode(*wu), wuError});
+    if (!ownColours)
+        if (std::optional<Canvas> learned = inLearnedColours(resized, 255))
+            copies.push_back({encode(*learned), summedDistance(*learned, resized)});
+    double nearest = -1;
+    for (const Copy& copy : copies)
+        if (!copy.bytes.empty() && (nearest < 0 || copy.error < nearest)) nearest = copy.error;
+    std::vector<unsigned char> chosen;
+    for (Copy& copy : copies)
+        if (!copy.bytes.empty() && copy.error <= 2 * nearest && (chosen.empty() || copy.bytes.size() < chosen.size()))
+            chosen = std::move(copy.bytes);
+    return chosen;
+}
+
+// A still's GIF made smaller: the copy as first encoded (its resized
+// colours as they are), unless the same picture on 255 of Wu's colours costs
+// less, which is then taken: no copy larger than that, none less near the
+// picture. Shrinking blends a small still's few colours into many, and such
+// a copy can outgrow its whole source: then fewer of Wu's colours, as many
+// as still come in under the source, or else the source's own colours, as
+// gifsicle resizes. Past a megapixel every choice costs a reduction and an
+// encode, tenths of a second: an enlargement is encoded once, and a
+// reduction tries one count of Wu's colours (the fewest powers of two above
+// the source's) and the source's own, three encodes at most.
 constexpr std::size_t kMostPixelsChosenAmong = std::size_t{1} << 20;
 
 std::vector<unsigned char> smallestStill(const Canvas& source, const Canvas& resized, const GifStructure& gif,
@@ -56,9 +101,10 @@ std::vector<unsigned char> smallestStill(const Canvas& source, const Canvas& res
     const bool large = std::size_t(resized.width) * resized.height > kMostPixelsChosenAmong;
     const bool reduction = isReduction(gif, resized.width, resized.height);
     if (large && !reduction) return best;
+    if (!reduction) return nearestEnlargement(resized, std::move(best), encode);
     if (!large)
         if (std::optional<Canvas> reduced = inWuColours(resized, 255)) takeIfSmaller(best, encode(*reduced));
-    if (!reduction || (!best.empty() && best.size() <= sourceBytes)) return best;
+    if (!best.empty() && best.size() <= sourceBytes) return best;
     std::size_t sourceColours = coloursShown(source);
     std::vector<std::size_t> counts;
     for (std::size_t most = 128; most > sourceColours && most >= 2; most /= 2) counts.push_back(most);
@@ -102,9 +148,7 @@ MappedAnimation animationOn(const Canvas& table, const unsigned char* bytes, con
     bool played = playGif(bytes, gif, frames, [&](std::size_t index, const Canvas& shown, const CanvasArea& changed) {
         followCanvas(resized, shown, changed, width, height);
         std::optional<Canvas> mapped = onColoursOf(table, resized);
-        if (mapped)
-            for (std::size_t i = 0; i < resized.pixels.size(); i += 4)
-                if (resized.pixels[i + 3] != 0) error += colourDistance(&resized.pixels[i], &mapped->pixels[i]);
+        if (mapped) error += summedDistance(*mapped, resized);
         added = mapped && encoder.add(*mapped, gif.frames[index].delay);
         return added;
     });

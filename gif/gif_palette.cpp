@@ -51,41 +51,60 @@ bool exactColours(const Canvas& canvas, const std::vector<std::uint8_t>& wanted,
     return true;
 }
 
-// Wu's method over the chosen pixels alone, laid out in rows of a bitmap of
-// their own, so that pixels not drawn weigh nothing in the choice.
-bool wuColours(const Canvas& canvas, const std::vector<std::uint8_t>& wanted, GifPalette& palette,
-               std::vector<std::uint8_t>& indices, std::size_t most = kMostColours) {
-    std::size_t count = std::size_t(canvas.width) * canvas.height;
-    // Places as 32 bits: an output holds at most 2^28 pixels, and an
-    // enlarged frame's changes are tens of millions of them.
-    std::vector<std::uint32_t> where;
-    for (std::size_t i = 0; i < count; ++i)
-        if (chosen(canvas, wanted, i)) where.push_back(static_cast<std::uint32_t>(i));
-    palette.colours.clear();
-    if (where.empty()) return true;
-    unsigned rowLength = static_cast<unsigned>(std::min<std::size_t>(where.size(), 1024));
-    unsigned rows = static_cast<unsigned>((where.size() + rowLength - 1) / rowLength);
+// The chosen pixels (every `step`th of them) laid out in rows of a 24-bit
+// bitmap of their own, so that pixels not drawn weigh nothing in a
+// quantiser's choice.
+Bitmap packedPixels(const Canvas& canvas, const std::vector<std::uint32_t>& where, std::size_t step) {
+    const std::size_t count = (where.size() + step - 1) / step;
+    unsigned rowLength = static_cast<unsigned>(std::min<std::size_t>(count, 1024));
+    unsigned rows = static_cast<unsigned>((count + rowLength - 1) / rowLength);
     Bitmap packed(FreeImage_Allocate(rowLength, rows, 24));
-    if (!packed) return false;
+    if (!packed) return packed;
     for (std::size_t n = 0; n < std::size_t(rowLength) * rows; ++n) {
         // The last row's tail repeats the last pixel: a handful of pixels more
         // of one colour changes nothing the eye sees.
-        const std::uint8_t* pixel = &canvas.pixels[where[std::min(n, where.size() - 1)] * 4];
+        const std::uint8_t* pixel = &canvas.pixels[where[std::min(n, count - 1) * step] * 4];
         BYTE* out = FreeImage_GetScanLine(packed.get(), static_cast<int>(n / rowLength)) + (n % rowLength) * 3;
         out[FI_RGBA_BLUE] = pixel[0];
         out[FI_RGBA_GREEN] = pixel[1];
         out[FI_RGBA_RED] = pixel[2];
     }
+    return packed;
+}
+
+// Places as 32 bits: an output holds at most 2^28 pixels, and an enlarged
+// frame's changes are tens of millions of them.
+std::vector<std::uint32_t> chosenPlaces(const Canvas& canvas, const std::vector<std::uint8_t>& wanted) {
+    std::vector<std::uint32_t> where;
+    const std::size_t count = std::size_t(canvas.width) * canvas.height;
+    for (std::size_t i = 0; i < count; ++i)
+        if (chosen(canvas, wanted, i)) where.push_back(static_cast<std::uint32_t>(i));
+    return where;
+}
+
+// Wu's method over the chosen pixels alone.
+bool wuColours(const Canvas& canvas, const std::vector<std::uint8_t>& wanted, GifPalette& palette,
+               std::vector<std::uint8_t>& indices, std::size_t most = kMostColours) {
+    const std::vector<std::uint32_t> where = chosenPlaces(canvas, wanted);
+    palette.colours.clear();
+    if (where.empty()) return true;
+    Bitmap packed = packedPixels(canvas, where, 1);
+    if (!packed) return false;
+    const unsigned rowLength = FreeImage_GetWidth(packed.get());
     Bitmap reduced(FreeImage_ColorQuantizeEx(packed.get(), FIQ_WUQUANT, static_cast<int>(most), 0, nullptr));
     if (!reduced) return false;
     const RGBQUAD* table = FreeImage_GetPalette(reduced.get());
-    palette.colours.clear();
     for (std::size_t c = 0; c < most; ++c)
         palette.colours.push_back({table[c].rgbBlue, table[c].rgbGreen, table[c].rgbRed});
     for (std::size_t n = 0; n < where.size(); ++n)
         indices[where[n]] = FreeImage_GetScanLine(reduced.get(), static_cast<int>(n / rowLength))[n % rowLength];
     return true;
 }
+
+// NeuQuant learns from every pixel it is given, 255 entries a pixel: at
+// most this many, spread evenly over the picture, keep a table's choice
+// to tens of milliseconds.
+constexpr std::size_t kMostPixelsLearnedFrom = std::size_t{1} << 16;
 
 }  // namespace
 
@@ -115,6 +134,26 @@ std::optional<Canvas> inWuColours(const Canvas& picture, std::size_t most) {
     for (std::size_t i = 0; i < indices.size(); ++i)
         if (reduced.pixels[i * 4 + 3] != 0) std::memcpy(&reduced.pixels[i * 4], palette.colours[indices[i]].data(), 3);
     return reduced;
+}
+
+std::optional<Canvas> inLearnedColours(const Canvas& picture, std::size_t most) {
+    const std::vector<std::uint32_t> where = chosenPlaces(picture, {});
+    if (where.empty() || most < 2 || most > kMostColours) return std::nullopt;
+    Bitmap packed = packedPixels(picture, where, (where.size() + kMostPixelsLearnedFrom - 1) / kMostPixelsLearnedFrom);
+    Bitmap learned(packed ? FreeImage_ColorQuantizeEx(packed.get(), FIQ_NNQUANT, static_cast<int>(most), 0, nullptr)
+                          : nullptr);
+    if (!learned) return std::nullopt;
+    // Its entries as a table of distinct colours, each pixel on the nearest.
+    const RGBQUAD* table = FreeImage_GetPalette(learned.get());
+    Canvas entries(static_cast<unsigned>(most), 1);
+    for (std::size_t c = 0; c < most; ++c) {
+        std::uint8_t* entry = &entries.pixels[c * 4];
+        entry[0] = table[c].rgbBlue;
+        entry[1] = table[c].rgbGreen;
+        entry[2] = table[c].rgbRed;
+        entry[3] = 255;
+    }
+    return onColoursOf(entries, picture);
 }
 
 std::optional<Canvas> onColoursOf(const Canvas& source, const Canvas& picture) {

@@ -45,6 +45,12 @@ std::size_t coloursShown(const Canvas& picture);
 // FreeImage fails.
 std::optional<Canvas> inWuColours(const Canvas& picture, std::size_t most);
 
+// `picture` with its opaque pixels on the nearest of `most` colours (2 to
+// 255) that NeuQuant (FreeImage's other quantiser) learns from them at the
+// full 8 bits a channel, where Wu's cells of 8 levels merge near shades;
+// none when FreeImage fails.
+std::optional<Canvas> inLearnedColours(const Canvas& picture, std::size_t most);
+
 // `picture` with each opaque pixel put on the nearest of the colours
 // `source` shows, as gifsicle resizes; none when `source` shows more than a
 // table holds.

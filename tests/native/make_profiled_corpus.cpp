@@ -3,7 +3,8 @@
 // two builds compared) and as seeds for the fuzzers:
 //   make_profiled_corpus FOLDER [JPEG...]
 // leaves FOLDER/good/*.jpg, FOLDER/bad/*.jpg and FOLDER/profiles/*.icc, with
-// the profiles embedded in the JPEGs named after it among the latter.
+// the profiles embedded in the JPEGs named after it among the latter, and
+// one GIF of every shade of blue.
 #include <FreeImage.h>
 
 #include <cstdio>
@@ -37,6 +38,24 @@ void writeFile(const std::string& path, const Bytes& bytes) {
 }
 
 }  // namespace
+
+// Every shade of blue, one a pixel, 16x16: enlarged, its blends are more
+// than a table holds, and it is written on the colours NeuQuant learns
+// (Wu's method puts it on 32): both builds must learn the same.
+void writeEveryBlueGif(const std::string& path) {
+    FIBITMAP* picture = FreeImage_Allocate(16, 16, 8);
+    if (!picture) throw std::runtime_error("cannot make " + path);
+    RGBQUAD* palette = FreeImage_GetPalette(picture);
+    for (unsigned i = 0; i < 256; ++i) {
+        palette[i].rgbBlue = static_cast<BYTE>(i);
+        palette[i].rgbGreen = palette[i].rgbRed = 0;
+    }
+    for (unsigned y = 0; y < 16; ++y)
+        for (unsigned x = 0; x < 16; ++x) FreeImage_GetScanLine(picture, static_cast<int>(y))[x] = static_cast<BYTE>(y * 16 + x);
+    const bool saved = FreeImage_Save(FIF_GIF, picture, path.c_str(), 0);
+    FreeImage_Unload(picture);
+    if (!saved) throw std::runtime_error("cannot write " + path);
+}
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -72,6 +91,7 @@ int main(int argc, char** argv) {
     writeJpeg(root + "/bad/profile-grey-on-rgb.jpg", picture, false, greyProfile(), 0);
     writeFile(root + "/profiles/damaged.icc", damagedProfile());
     writeFile(root + "/profiles/cmyk.icc", cmykProfile());
+    writeEveryBlueGif(root + "/good/every-blue.gif");
     for (int i = 2; i < argc; ++i) {
         try {
             Bytes profile = embeddedProfile(argv[i]);

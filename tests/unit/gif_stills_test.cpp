@@ -79,6 +79,21 @@ std::vector<unsigned char> tinyStill(unsigned side) {
     return gif;
 }
 
+// A GIF87a of 16x16 pixels, each its own entry of a 256-entry table: entry
+// i is blue first + i * sixteenths / 16, so (0, 16) is a gradient of every
+// shade of blue and (100, 1) sixteen shades next to one another.
+std::vector<unsigned char> shadesStill(unsigned first, unsigned sixteenths) {
+    std::vector<unsigned char> gif = {'G', 'I', 'F', '8', '7', 'a', 16, 0, 16, 0, 0x87, 0, 0};
+    for (unsigned i = 0; i < 256; ++i)
+        gif.insert(gif.end(), {0, 0, static_cast<unsigned char>(std::min(255u, first + i * sixteenths / 16))});
+    gif.insert(gif.end(), {0x2C, 0, 0, 0, 0, 16, 0, 16, 0, 0});
+    std::vector<std::uint8_t> indices(256);
+    for (unsigned i = 0; i < 256; ++i) indices[i] = static_cast<std::uint8_t>(i);
+    writeLzwData(indices.data(), indices.size(), 8, gif);
+    gif.push_back(0x3B);
+    return gif;
+}
+
 // A GIF89a of four colours in rings, side x side, as many frames as asked
 // (each the rings moved a pixel to the right), with index 3 transparent if
 // asked: its LZW data packs small, while halving blends the rings' edges
@@ -376,6 +391,9 @@ TEST_F(GifStillTest, AGifMadeSmallerIsNoLargerThanItsSourceAndOneMadeLargerKeeps
     // places, which halving blends into purple: on the source's own four
     // colours those turn red or blue (about 8 dB), so of the tables that
     // come in under the source the nearest is taken, one of Wu's.
+    // Wu's method counts colours in cells of 8 levels a channel: it put an
+    // enlarged gradient of 256 blues on 32 of them (45 dB), and sixteen
+    // neighbouring shades, which enlarged still show no other, on two.
     struct Case {
         const char* name;
         std::vector<unsigned char> gif;
@@ -383,12 +401,15 @@ TEST_F(GifStillTest, AGifMadeSmallerIsNoLargerThanItsSourceAndOneMadeLargerKeeps
         int frames;
         bool smaller;
         double leastPsnr;  // of the last frame against ImageMagick's triangle resize; 0: not checked
+        unsigned fewestEntries;  // of an enlargement's table
     };
     const Case cases[] = {
-        {"transparent-still.gif", patternGif(64, true, 1), 32, 1, true, 0},
-        {"opaque-animation.gif", patternGif(64, false, 2), 32, 2, true, 20.0},
-        {"transparent-animation.gif", patternGif(64, true, 3), 32, 3, true, 0},
-        {"enlarged-still.gif", tinyStill(10), 320, 1, false, 30.0},
+        {"transparent-still.gif", patternGif(64, true, 1), 32, 1, true, 0, 0},
+        {"opaque-animation.gif", patternGif(64, false, 2), 32, 2, true, 20.0, 0},
+        {"transparent-animation.gif", patternGif(64, true, 3), 32, 3, true, 0, 0},
+        {"enlarged-still.gif", tinyStill(10), 320, 1, false, 30.0, 17},
+        {"enlarged-gradient.gif", shadesStill(0, 16), 320, 1, false, 50.0, 128},
+        {"enlarged-shades.gif", shadesStill(100, 1), 320, 1, false, 50.0, 16},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -410,7 +431,7 @@ TEST_F(GifStillTest, AGifMadeSmallerIsNoLargerThanItsSourceAndOneMadeLargerKeeps
         std::optional<PlayedFrame> shown = playedFirstFrame(copy);
         ASSERT_FALSE(exact.empty());
         ASSERT_TRUE(shown.has_value());
-        EXPECT_GT(storedGif(copy).globalEntries, 16u) << "the blends were put back on the source's colours";
+        EXPECT_GE(storedGif(copy).globalEntries, c.fewestEntries) << "the copy's table merged the resize's colours";
         EXPECT_GT(psnr(*shown, exact[0]), c.leastPsnr);
     }
 }
