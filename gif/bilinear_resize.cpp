@@ -13,10 +13,6 @@
 
 namespace {
 
-std::uint8_t rounded(double value) {
-    return static_cast<std::uint8_t>(std::min(255, std::max(0, static_cast<int>(value + 0.5))));
-}
-
 // Pixels addressed by FreeImage's coordinates (rows from the bottom) over
 // rows of a canvas or of a buffer of its own.
 struct Plane {
@@ -42,7 +38,7 @@ void filtered(const double* weights, unsigned count, const std::uint8_t* pixel, 
         if (skipTransparent && pixel[3] == 0) continue;
         for (int c = 0; c < 4; ++c) sums[c] += weights[i] * double(pixel[c]);
     }
-    for (int c = 0; c < 4; ++c) out[c] = rounded(sums[c]);
+    for (int c = 0; c < 4; ++c) out[c] = bilinearRounded(sums[c]);
 }
 
 }  // namespace

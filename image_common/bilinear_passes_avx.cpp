@@ -76,19 +76,22 @@ __attribute__((target("avx"))) inline __m128i roundedLanes(__m256d sum) {
 // its fourth byte is the next pixel's, written over next).
 template <unsigned Channels>
 __attribute__((target("avx"))) inline void staged(const __m256d* sums, std::uint8_t* const* staging, unsigned x) {
-    if (Channels == 1) {
+    if constexpr (Channels == 1) {
         const __m128i value = roundedLanes(sums[0]);
         const int bytes = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(value, value), value));
         for (int r = 0; r < 4; ++r) staging[r][x] = static_cast<std::uint8_t>(bytes >> (8 * r));
         return;
+    } else {
+        const __m128i c0 = roundedLanes(sums[0]), c1 = roundedLanes(sums[1]), c2 = roundedLanes(sums[2]);
+        __m128i c3 = c2;
+        if constexpr (Channels == 4) c3 = roundedLanes(sums[3]);
+        const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(c0, c1), _mm_packs_epi32(c2, c3));
+        const __m128i byRow =
+            _mm_shuffle_epi8(packed, _mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15));
+        const int words[4] = {_mm_extract_epi32(byRow, 0), _mm_extract_epi32(byRow, 1), _mm_extract_epi32(byRow, 2),
+                              _mm_extract_epi32(byRow, 3)};
+        for (int r = 0; r < 4; ++r) std::memcpy(staging[r] + std::size_t(x) * Channels, &words[r], 4);
     }
-    const __m128i c0 = roundedLanes(sums[0]), c1 = roundedLanes(sums[1]), c2 = roundedLanes(sums[2]);
-    const __m128i c3 = Channels == 4 ? roundedLanes(sums[Channels == 4 ? 3 : 2]) : c2;
-    const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(c0, c1), _mm_packs_epi32(c2, c3));
-    const __m128i byRow = _mm_shuffle_epi8(packed, _mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15));
-    const int words[4] = {_mm_extract_epi32(byRow, 0), _mm_extract_epi32(byRow, 1), _mm_extract_epi32(byRow, 2),
-                          _mm_extract_epi32(byRow, 3)};
-    for (int r = 0; r < 4; ++r) std::memcpy(staging[r] + std::size_t(x) * Channels, &words[r], 4);
 }
 
 // Taps 0 stands for a count known only at run time.
@@ -149,11 +152,6 @@ void horizontalPass(const PixelRows& in, const PixelRows& out, const BilinearWei
     }
 }
 
-inline std::uint8_t rounded(double value) {
-    int number = static_cast<int>(value + 0.5);
-    return static_cast<std::uint8_t>(number < 0 ? 0 : number > 255 ? 255 : number);
-}
-
 // A row's bytes as doubles, once: the vertical pass reads every source
 // row for several output rows.
 __attribute__((target("avx"))) void rowAsDoubles(const std::uint8_t* row, std::size_t bytes, double* out) {
@@ -187,7 +185,7 @@ __attribute__((target("avx"))) void verticalRow(const double* const* rows, const
     for (; j < bytes; ++j) {
         double sum = 0;
         for (unsigned i = 0; i < taps; ++i) sum += w[i] * rows[i][j];
-        to[j] = rounded(sum);
+        to[j] = bilinearRounded(sum);
     }
 }
 

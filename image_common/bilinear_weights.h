@@ -2,11 +2,13 @@
 // Resize.cpp, CWeightsTable with a filter of width 1), for the output
 // positions [from, to): each position's first source position, its taps
 // and their weights, trailing taps of weight 0 dropped as FreeImage drops
-// them. Both rescales of our own (image_common/picture_rescale, the GIF
-// road's gif/bilinear_resize) take them from here.
+// them, and its rounding of a sum. Both rescales of our own
+// (image_common/picture_rescale, the GIF road's gif/bilinear_resize) take
+// them from here.
 #pragma once
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 class BilinearWeights {
@@ -59,3 +61,8 @@ private:
     std::vector<unsigned> left_, count_;
     std::vector<double> weights_;
 };
+
+// A filtered sum as FreeImage stores it: (int)(sum + 0.5), clamped to a byte.
+inline std::uint8_t bilinearRounded(double sum) {
+    return static_cast<std::uint8_t>(std::min(255, std::max(0, static_cast<int>(sum + 0.5))));
+}

@@ -1,6 +1,6 @@
 // The two passes of the bilinear filter in SSE2's lanes, the choice of
-// lanes, and the choice between our passes and FreeImage's own. Compiled without the Win32 macros, like every file
-// that includes FreeImage.h.
+// lanes, and the choice between our passes and FreeImage's own. Compiled
+// without the Win32 macros, like every file that includes FreeImage.h.
 // The filter's loops are small and fixed (a pixel's channels, a pair of
 // rows' lanes): at -O2 GCC neither unrolls nor vectorises them, and the
 // rescale runs at half the speed; both programs' compilers are GCC. Neither
@@ -22,11 +22,6 @@
 #include "image_common/bilinear_weights.h"
 
 namespace {
-
-inline std::uint8_t rounded(double value) {
-    int number = static_cast<int>(value + 0.5);
-    return static_cast<std::uint8_t>(number < 0 ? 0 : number > 255 ? 255 : number);
-}
 
 // Two source rows as doubles side by side, one pair of lanes a byte: the
 // horizontal pass filters both rows with each column's weights at once, in
@@ -139,7 +134,7 @@ void verticalRowsSse2(const PixelRows& in, const PixelRows& out, const BilinearW
             for (std::size_t j = 0; j < bytes; ++j) sums[j] += weight * double(row[j]);
         }
         std::uint8_t* to = out.bits + y * out.pitch;
-        for (std::size_t j = 0; j < bytes; ++j) to[j] = rounded(sums[j]);
+        for (std::size_t j = 0; j < bytes; ++j) to[j] = bilinearRounded(sums[j]);
     }
 }
 
