@@ -25,9 +25,9 @@
 namespace {
 
 // Only a copy of fewer pixels than its source can come in under the
-// source's bytes on fewer colours. An enlargement keeps its blended colours
-// (or Wu's 255 where those cost less): the source's own few colours would
-// posterise it.
+// source's bytes on fewer colours. An enlargement keeps its blends (tables
+// of them, as nearestEnlargement chooses): the source's own few colours
+// would posterise it.
 bool isReduction(const GifStructure& gif, unsigned width, unsigned height) {
     return std::size_t(width) * height < std::size_t(gif.canvasWidth) * gif.canvasHeight;
 }

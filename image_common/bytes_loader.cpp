@@ -48,4 +48,3 @@ Bitmap loadFromBytes(FREE_IMAGE_FORMAT format, const unsigned char* data, std::s
     CheckedBytes bytes{data, size, 0};
     return Bitmap(FreeImage_LoadFromHandle(format, &io, static_cast<fi_handle>(&bytes), flags));
 }
-
